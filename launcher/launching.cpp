@@ -1,0 +1,28 @@
+// Launching a program, and the launch routine: what the launcher does after a
+// start. The routine lives only in ExitSet's caption.
+
+#include "platform/system_statements.h"
+#include "window/form1.h"
+
+namespace {
+constexpr const char* kExitOnLaunch = "Exit on launch";
+constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
+constexpr const char* kJustLaunch = "Just launch";
+}  // namespace
+
+void Form1::Label1_Click(Integer Index) {
+    platform::rtcShell(Mydir + "\\" + Label1(Index).Caption() + ".exe", platform::vbNormalFocus);
+    if (ExitSet.Caption() == kMinimiseOnLaunch) setWindowState(platform::vbMinimized);
+    if (ExitSet.Caption() == kExitOnLaunch) End();
+}
+
+// One step on: Minimise, then Just launch, then Exit, then Minimise again.
+void Form1::ExitSet_Click() {
+    if (ExitSet.Caption() == kExitOnLaunch) {
+        ExitSet.setCaption(kMinimiseOnLaunch);
+    } else if (ExitSet.Caption() == kMinimiseOnLaunch) {
+        ExitSet.setCaption(kJustLaunch);
+    } else if (ExitSet.Caption() == kJustLaunch) {
+        ExitSet.setCaption(kExitOnLaunch);
+    }
+}

@@ -1,0 +1,57 @@
+#include "platform/label.h"
+
+#include "platform/backend.h"
+#include "platform/form.h"
+
+namespace platform {
+
+Label::Label(Form& form, LabelSettings settings, Integer index) : form_(form), settings_(std::move(settings)), index_(index) {
+    fitToCaption();
+    form_.addLabel(*this);
+}
+
+Label::~Label() { form_.removeLabel(*this); }
+
+void Label::setCaption(std::string caption) {
+    settings_.caption = std::move(caption);
+    fitToCaption();
+    changed();
+}
+
+void Label::setVisible(bool visible) {
+    settings_.visible = visible;
+    changed();
+}
+
+void Label::setForeColor(Colour colour) {
+    settings_.foreColor = colour;
+    changed();
+}
+
+void Label::setLeft(Single left) {
+    settings_.left = left;
+    changed();
+}
+
+void Label::setTop(Single top) {
+    settings_.top = top;
+    changed();
+}
+
+void Label::Refresh() { form_.backend().repaintNow(); }
+
+bool Label::contains(Single x, Single y) const {
+    return x >= settings_.left && x < settings_.left + settings_.width && y >= settings_.top &&
+           y < settings_.top + settings_.height;
+}
+
+void Label::fitToCaption() {
+    if (!settings_.autoSize) return;
+    const PixelSize size = form_.backend().measureText(settings_.font, settings_.caption);
+    settings_.width = static_cast<Single>(size.width) * kTwipsPerPixel;
+    settings_.height = static_cast<Single>(size.height) * kTwipsPerPixel;
+}
+
+void Label::changed() { form_.backend().invalidate(); }
+
+}  // namespace platform

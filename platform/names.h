@@ -1,0 +1,19 @@
+#pragma once
+// File name comparisons as the runtime makes them: letter case ignored for the
+// letters A to Z, every other byte compared as it is.
+
+#include <string_view>
+
+namespace platform {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// Order by name ignoring case, ties broken by byte order, so that a listing never
+// depends on the order in which the file system returns its entries.
+bool nameLess(std::string_view a, std::string_view b);
+
+// The runtime's wildcard: '*' any run of characters, '?' exactly one, letter case
+// ignored, matched against the whole name.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace platform

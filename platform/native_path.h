@@ -1,0 +1,15 @@
+#pragma once
+// Paths as the launcher's logic builds them ("C:\Games\Foo" & "\Savedata") turned
+// into paths of this system. Both '\' and '/' separate components, empty
+// components are skipped, and a component whose exact spelling does not exist is
+// looked up ignoring letter case (the first match in byte order), as file names
+// behave on the launcher's home platform.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string nativePath(std::string_view runtimePath);
+
+}  // namespace platform

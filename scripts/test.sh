@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the launcher and runs every test: the unit tests on the headless
+# backend and the end-to-end tests on a real X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cd build
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,86 @@
+// The default mission cleanup on a real Savedata: what goes, what stays, and
+// where it stops when a file cannot be deleted.
+
+#include <gtest/gtest.h>
+
+#include "support/launcher_fixture.h"
+
+class CleanupTest : public LauncherTest {
+protected:
+    void makeReadOnly(const std::string& relative) { fs::permissions(home / relative, fs::perms::owner_read | fs::perms::group_read); }
+};
+
+TEST_F(CleanupTest, DeletesEveryDefaultMissionFileAndNothingElse) {
+    const std::vector<std::string> deleted{"Savedata/Default.msn", "Savedata/Default1.msn", "Savedata/DEFAULTDESERT.MSN",
+                                           "Savedata/default ice.msn"};
+    const std::vector<std::string> kept{"Savedata/MyDefault.msn", "Savedata/Default.msn.bak", "Savedata/Defaul.msn",
+                                        "Savedata/Campaign.msn",  "Savedata/Player.sav",      "Default.msn",
+                                        "Savedata/Old/Default.msn", "Savedata/.Default.msn"};
+    for (const auto& f : deleted) addFile(f);
+    for (const auto& f : kept) addFile(f);
+    fs::create_directory(home / "Savedata" / "Default folder.msn");
+    start();
+    click(form->Label3);
+    for (const auto& f : deleted) EXPECT_FALSE(exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(exists(f)) << f;
+    EXPECT_TRUE(fs::is_directory(home / "Savedata" / "Default folder.msn"));
+    EXPECT_TRUE(backend.reports.empty());
+    EXPECT_EQ(form->File1.ListCount(), 0);
+
+    click(form->Label3);  // nothing left: nothing happens
+    EXPECT_TRUE(backend.reports.empty());
+}
+
+TEST_F(CleanupTest, ALinkIsDeletedAndWhatItPointsToIsNotTouched) {
+    addFile("Precious.txt", "keep me");
+    fs::create_symlink(home / "Precious.txt", home / "Savedata" / "Default2.msn");
+    start();
+    click(form->Label3);
+    EXPECT_FALSE(exists("Savedata/Default2.msn"));
+    EXPECT_TRUE(exists("Precious.txt"));
+}
+
+TEST_F(CleanupTest, FilesWrittenAfterStartupGoWithTheNextClick) {
+    start();
+    addFile("Savedata/Default.msn");
+    click(form->Label3);
+    EXPECT_FALSE(exists("Savedata/Default.msn"));
+    addFile("Savedata/Default9.msn");
+    click(form->Label3);
+    EXPECT_FALSE(exists("Savedata/Default9.msn"));
+}
+
+TEST_F(CleanupTest, AReadOnlyFileStopsTheCleanupWhereItStands) {
+    struct Case {
+        std::string readOnly;
+        std::vector<std::string> gone, stay;
+    };
+    const Case cases[] = {
+        {"Savedata/Default1.msn", {}, {"Savedata/Default1.msn", "Savedata/Default2.msn", "Savedata/Default3.msn"}},
+        {"Savedata/Default2.msn", {"Savedata/Default1.msn"}, {"Savedata/Default2.msn", "Savedata/Default3.msn"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* f : {"Savedata/Default1.msn", "Savedata/Default2.msn", "Savedata/Default3.msn"}) addFile(f);
+        makeReadOnly(c.readOnly);
+        backend.reports.clear();
+        start();
+        click(form->Label3);
+        ASSERT_EQ(backend.reports.size(), 1u);
+        EXPECT_EQ(backend.reports[0].rfind("Run-time error '75':\n\nPath/File access error", 0), 0u) << backend.reports[0];
+        for (const auto& f : c.gone) EXPECT_FALSE(exists(f)) << f;
+        for (const auto& f : c.stay) EXPECT_TRUE(exists(f)) << f;
+        EXPECT_FALSE(form->ended());
+        fs::permissions(home / c.readOnly, fs::perms::owner_write, fs::perm_options::add);
+        for (const auto& f : c.stay) fs::remove(home / f);
+    }
+}
+
+TEST_F(CleanupTest, SavedataRemovedAfterStartupIsReportedAndNothingIsDeleted) {
+    addFile("Default.msn");
+    start();
+    fs::remove_all(home / "Savedata");
+    click(form->Label3);
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':", 0), 0u);
+    EXPECT_TRUE(exists("Default.msn"));
+}

@@ -1,0 +1,115 @@
+// File lists and paths on a real directory: what is listed, in which order, and
+// how the launcher's '\' paths find files on a case-sensitive file system.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_list_box.h"
+#include "platform/names.h"
+#include "platform/native_path.h"
+#include "platform/runtime_error.h"
+#include "support/launcher_fixture.h"
+
+using namespace platform;
+
+TEST(Wildcard, MatchesWholeNameIgnoringCase) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Game.exe", "*.exe", true},         {"GAME.EXE", "*.exe", true},
+        {"Game.exe1", "*.exe", false},       {"Game.exe.bak", "*.exe", false},
+        {"ProgManBack", "ProgManBack", true}, {"progmanback", "ProgManBack", true},
+        {"ProgManBack.jpg", "ProgManBack", false}, {"Default.msn", "Default*.msn", true},
+        {"DEFAULTX.MSN", "Default*.msn", true}, {"MyDefault.msn", "Default*.msn", false},
+        {"Default1.msn.old", "Default*.msn", false}, {"Defaul.msn", "Default*.msn", false},
+        {"a.b", "?.?", true},                {"ab.b", "?.?", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+}
+
+TEST(Wildcard, OrdersByNameIgnoringCaseThenByBytes) {
+    std::vector<std::string> names{"beta", "Alpha", "alpha", "ALPHA", "Gamma", "_x", "zeta"};
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+    EXPECT_EQ(names, (std::vector<std::string>{"_x", "ALPHA", "Alpha", "alpha", "beta", "Gamma", "zeta"}));
+}
+
+class FileListTest : public LauncherTest {};
+
+TEST_F(FileListTest, ListsMatchingRegularFilesOnlySorted) {
+    for (const char* name : {"b.exe", "A.EXE", "c.exe", "Game.exe1", ".hidden.exe", "back\\slash.exe", "readme.txt"})
+        addFile(name);
+    fs::create_directory(home / "Folder.exe");
+    ::mkfifo((home / "pipe.exe").c_str(), 0644);
+    fs::create_symlink(home / "c.exe", home / "link.exe");
+    fs::create_directory_symlink(home / "Folder.exe", home / "dirlink.exe");
+    fs::create_symlink(home / "nowhere", home / "dangling.exe");
+
+    FileListBox list;
+    list.setPath(home.string());
+    list.setPattern("*.exe");
+    std::vector<std::string> listed;
+    for (Integer i = 0; i < list.ListCount(); ++i) listed.push_back(list.List(i));
+    EXPECT_EQ(listed, (std::vector<std::string>{"A.EXE", "b.exe", "c.exe", "link.exe"}));
+}
+
+TEST_F(FileListTest, MissingDirectoryRaisesPathNotFoundAndKeepsThePath) {
+    FileListBox list;
+    const std::string missing = home.string() + "\\Nowhere";
+    try {
+        list.setPath(missing);
+        FAIL() << "no error raised";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 76);
+    }
+    EXPECT_EQ(list.Path(), missing);
+    fs::create_directory(home / "Nowhere");
+    addFile("Nowhere/found.txt");
+    list.setPattern("*.txt");
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), "found.txt");
+}
+
+TEST_F(FileListTest, RefreshSeesFilesAddedAndRemoved) {
+    FileListBox list;
+    list.setPath(home.string());
+    list.setPattern("*.msn");
+    EXPECT_EQ(list.ListCount(), 0);
+    addFile("one.msn");
+    EXPECT_EQ(list.ListCount(), 0);  // only a re-read sees it
+    list.Refresh();
+    EXPECT_EQ(list.ListCount(), 1);
+    fs::remove(home / "one.msn");
+    list.Refresh();
+    EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST_F(FileListTest, LauncherPathsResolveOnThisFileSystem) {
+    addFile("Savedata/Default.msn");
+    addFile("GAME.EXE");
+    addFile("lower/inner.txt");
+    addFile("Twin");
+    addFile("twin");
+    const std::string h = home.string();
+    struct Case {
+        std::string runtimePath;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {h + "\\Savedata\\Default.msn", home / "Savedata" / "Default.msn"},
+        {h + "\\SAVEDATA\\default.MSN", home / "Savedata" / "Default.msn"},
+        {h + "\\GAME.exe", home / "GAME.EXE"},
+        {h + "\\LOWER\\Inner.txt", home / "lower" / "inner.txt"},
+        {h + "\\\\Savedata", home / "Savedata"},  // a doubled separator, as from a root directory
+        {h + "\\TWIN", home / "Twin"},            // the first match in byte order
+        {h + "\\twin", home / "twin"},            // an exact spelling always wins
+        {h + "\\Missing\\Default.msn", home / "Missing" / "Default.msn"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs::path(nativePath(c.runtimePath)), c.expected) << c.runtimePath;
+}

@@ -1,0 +1,103 @@
+// Which control a pointer event goes to, and what makes a click.
+
+#include <gtest/gtest.h>
+
+#include "platform/form.h"
+#include "platform/headless_backend.h"
+#include "platform/label.h"
+
+using namespace platform;
+
+namespace {
+
+// A window with two overlapping labels and a background that counts its events.
+class TwoLabelForm : public Form {
+public:
+    explicit TwoLabelForm(Backend& backend)
+        : Form(backend, FormSettings{.look = {.title = "t", .clientSize = {100, 100}}, .width = 1500, .height = 1500}),
+          below(*this, settings("below", 0)),
+          above(*this, settings("above", 150)) {
+        below.onClick = [this] { clicks.push_back("below"); };
+        above.onClick = [this] { clicks.push_back("above"); };
+    }
+
+    std::vector<std::string> clicks;
+    std::vector<std::string> background;
+    Label below;
+    Label above;
+    bool failNextMouseDown = false;
+
+protected:
+    void Form_MouseDown(Integer button, Integer, Single x, Single y) override {
+        background.push_back("down " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        if (failNextMouseDown) {
+            failNextMouseDown = false;
+            throw errors::fileNotFound("somewhere");
+        }
+    }
+    void Form_MouseUp(Integer button, Integer, Single x, Single y) override {
+        background.push_back("up " + std::to_string(button) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
+
+private:
+    static LabelSettings settings(const char* name, Single left) {
+        return {.name = name, .caption = name, .left = left, .top = 0, .width = 300, .height = 300};
+    }
+};
+
+PointerEvent at(int x, int y, Integer button = vbLeftButton, int clicks = 1) {
+    return {.button = button, .shift = 0, .position = {x, y}, .clicks = clicks};
+}
+
+}  // namespace
+
+TEST(FormEvents, ClickIsALeftPressAndReleaseOnTheSameLabel) {
+    HeadlessBackend backend;
+    TwoLabelForm form(backend);
+    form.run();
+    struct Case {
+        const char* what;
+        PointerEvent press, release;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"plain click below", at(2, 2), at(3, 3), {"below"}},
+        {"overlap: the later label is on top", at(15, 2), at(15, 2), {"above"}},
+        {"released off the label", at(2, 2), at(50, 50), {}},
+        {"released on another label", at(2, 2), at(25, 2), {}},
+        {"right button", at(2, 2, vbRightButton), at(2, 2, vbRightButton), {}},
+        {"second press of a double-click", at(2, 2, vbLeftButton, 2), at(2, 2), {}},
+    };
+    for (const Case& c : cases) {
+        form.clicks.clear();
+        form.pointerPressed(c.press);
+        form.pointerReleased(c.release);
+        EXPECT_EQ(form.clicks, c.clicks) << c.what;
+    }
+    EXPECT_TRUE(form.background.empty()) << "presses on labels never reach the window";
+}
+
+TEST(FormEvents, BackgroundGetsPressAndItsReleaseInTwipsWherever) {
+    HeadlessBackend backend;
+    TwoLabelForm form(backend);
+    form.run();
+    form.above.setVisible(false);  // a hidden label is background
+    form.pointerPressed(at(25, 2, vbMiddleButton));
+    form.pointerReleased(at(-4, 200, vbMiddleButton));
+    form.pointerReleased(at(5, 5, vbRightButton));  // its press went elsewhere
+    EXPECT_EQ(form.background, (std::vector<std::string>{"down 4 375,30", "up 4 -60,3000"}));
+}
+
+TEST(FormEvents, AFailingHandlerIsReportedAndEventsGoOn) {
+    HeadlessBackend backend;
+    TwoLabelForm form(backend);
+    form.run();
+    form.failNextMouseDown = true;
+    form.pointerPressed(at(50, 50));
+    form.pointerReleased(at(50, 50));
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0], "Run-time error '53':\n\nFile not found\n\nsomewhere");
+    form.pointerPressed(at(2, 2));
+    form.pointerReleased(at(2, 2));
+    EXPECT_EQ(form.clicks, (std::vector<std::string>{"below"}));
+}

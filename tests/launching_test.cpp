@@ -1,0 +1,181 @@
+// Launching real programs from their labels, and the launch routine that decides
+// what the launcher does next.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "support/launcher_fixture.h"
+
+class LaunchingTest : public LauncherTest {
+protected:
+    void setRoutine(const std::string& caption) {
+        while (form->ExitSet.Caption() != caption) click(form->ExitSet);
+    }
+};
+
+TEST_F(LaunchingTest, RoutineCyclesOneStepPerClickAndStartsAtMinimise) {
+    start();
+    EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch");
+    const std::vector<std::string> expected{"Just launch", "Exit on launch", "Minimise on launch", "Just launch"};
+    for (const auto& caption : expected) {
+        click(form->ExitSet);
+        EXPECT_EQ(form->ExitSet.Caption(), caption);
+    }
+    // An unknown caption is left alone.
+    form->ExitSet.setCaption("Something else");
+    click(form->ExitSet);
+    EXPECT_EQ(form->ExitSet.Caption(), "Something else");
+}
+
+TEST_F(LaunchingTest, ExitSetBoxFollowsItsCaption) {
+    start();
+    const float before = form->ExitSet.Width();
+    click(form->ExitSet);  // "Just launch" is shorter
+    EXPECT_LT(form->ExitSet.Width(), before);
+    EXPECT_EQ(form->ExitSet.Left(), 8760.0f);
+    EXPECT_EQ(form->ExitSet.Top(), 180.0f);
+}
+
+TEST_F(LaunchingTest, EachRoutineAppliesAfterTheProgramStarted) {
+    struct Case {
+        const char* routine;
+        bool minimised;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"Minimise on launch", true, false},
+        {"Just launch", false, false},
+        {"Exit on launch", false, true},
+    };
+    addProgram("Game.exe");
+    for (const Case& c : cases) {
+        backend.minimised = false;
+        for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+        start();
+        setRoutine(c.routine);
+        click(form->Label1(0));
+        const auto started = waitForRecords(1);
+        ASSERT_EQ(started.size(), 1u) << c.routine;
+        EXPECT_EQ(fs::path(started[0].at("program")), home / "Game.exe");
+        EXPECT_EQ(backend.minimised, c.minimised) << c.routine;
+        EXPECT_EQ(form->ended(), c.ended) << c.routine;
+        EXPECT_EQ(form->ExitSet.Caption(), c.routine);
+        EXPECT_TRUE(backend.reports.empty());
+    }
+}
+
+TEST_F(LaunchingTest, JustLaunchStartsAnotherCopyOnEveryClick) {
+    addProgram("Game.exe");
+    start();
+    setRoutine("Just launch");
+    click(form->Label1(0));
+    click(form->Label1(0));
+    EXPECT_EQ(waitForRecords(2).size(), 2u);
+}
+
+TEST_F(LaunchingTest, StartsTheProgramAsItsOwnCleanProcessInTheHomeDirectory) {
+    addProgram("Game.exe");
+    start();
+    setRoutine("Just launch");
+    // A descriptor and a signal setting of the launcher's own must not reach the program.
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    ::signal(SIGUSR1, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+
+    click(form->Label1(0));
+    const auto started = waitForRecords(1);
+    ::close(leaked);
+    ::signal(SIGUSR1, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    const Record& r = started[0];
+    EXPECT_EQ(fs::path(r.at("cwd")), home);
+    EXPECT_EQ(r.at("argc"), "1");
+    EXPECT_EQ(r.at("fds"), "");
+    // glibc leaves its two internal signals (32 and 33) ignored in every program it
+    // starts; the program's own C library takes them over. Nothing else may be.
+    EXPECT_EQ(std::stoull(r.at("sigign"), nullptr, 16) & ~0x180000000ULL, 0u) << r.at("sigign");
+    EXPECT_EQ(r.at("sigblk"), "\t0000000000000000");
+    EXPECT_EQ(r.at("session_leader"), "1");
+
+    // Once it has ended, nothing of it is left behind.
+    const std::string proc = "/proc/" + r.at("pid");
+    for (int i = 0; i < 500 && fs::exists(proc); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(proc)) << "left as a zombie";
+}
+
+TEST_F(LaunchingTest, NamesAreNeverParsedWhateverTheyHold) {
+    const std::vector<std::string> names{
+        "two words", "quote\"s 'and' more", "semi;colon", "and&amp", "$(touch pwned)", "`touch pwned`",
+        "pipe|cat", "-leading dash", "ünïcødé ゲーム", "star*?", "new\nline"};
+    for (const auto& name : names) addProgram(name + ".exe");
+    start();
+    setRoutine("Just launch");
+    ASSERT_EQ(form->List1.ListCount(), static_cast<platform::Integer>(names.size()));
+    for (platform::Integer i = 0; i < form->List1.ListCount(); ++i) click(form->Label1(i));
+    const auto started = waitForRecords(names.size());
+    ASSERT_EQ(started.size(), names.size());
+    std::set<fs::path> programs;
+    for (const auto& r : started) {
+        EXPECT_EQ(r.at("argc"), "1");
+        programs.insert(fs::path(r.at("program")));
+    }
+    // "new\nline" is recorded over two lines; every other path must be exactly a listed file.
+    for (const auto& name : names) {
+        if (name.find('\n') == std::string::npos) {
+            EXPECT_TRUE(programs.contains(home / (name + ".exe"))) << name;
+        }
+    }
+    EXPECT_FALSE(exists("pwned"));
+    EXPECT_TRUE(backend.reports.empty());
+}
+
+TEST_F(LaunchingTest, UpperCaseProgramFileStartsThroughItsLowerCaseExtension) {
+    addProgram("GAME.EXE");
+    start();
+    EXPECT_EQ(form->Label1(0).Caption(), "GAME");
+    click(form->Label1(0));
+    const auto started = waitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), home / "GAME.EXE");
+}
+
+TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path&);
+        int error;
+    };
+    const Case cases[] = {
+        {"Removed.exe", [](const fs::path& p) { fs::remove(p); }, 53},
+        {"NoRight.exe", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }, 70},
+        {"Garbage.exe", [](const fs::path& p) { std::ofstream(p) << "no program at all"; }, 5},
+    };
+    for (const Case& c : cases) {
+        addProgram(c.name);
+        backend.reports.clear();
+        backend.minimised = false;
+        start();
+        setRoutine("Exit on launch");
+        c.spoil(home / c.name);
+        click(form->Label1(0));
+        ASSERT_EQ(backend.reports.size(), 1u) << c.name;
+        EXPECT_EQ(backend.reports[0].rfind("Run-time error '" + std::to_string(c.error) + "':", 0), 0u) << backend.reports[0];
+        EXPECT_FALSE(form->ended()) << c.name;
+        click(form->ExitSet);
+        EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch") << "the launcher goes on working";
+        fs::remove(home / c.name);
+    }
+    EXPECT_TRUE(recordsAfterGrace().empty());
+}

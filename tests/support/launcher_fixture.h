@@ -1,0 +1,58 @@
+#pragma once
+// A real game directory in a temporary folder, the launcher's window on the
+// headless backend, and a person's clicks on it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "window/form1.h"
+
+namespace fs = std::filesystem;
+
+// What a started test program recorded about itself.
+using Record = std::map<std::string, std::string>;
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A copy of the recording test program, executable, at `name` under the home directory.
+    void addProgram(const std::string& name);
+    // A file with some content at `relative` under the home directory (folders made as needed).
+    void addFile(const std::string& relative, const std::string& content = "x");
+    bool exists(const std::string& relative) const;
+
+    // Creates the window and runs start-up, as the program's entry point does.
+    Form1& start(const window::WindowSettings& settings = window::kForm1);
+
+    void click(const platform::Label& label, platform::Integer button = platform::vbLeftButton);
+    void pressAt(platform::PixelPoint p, platform::Integer button = platform::vbLeftButton);
+    void releaseAt(platform::PixelPoint p, platform::Integer button = platform::vbLeftButton);
+
+    // Waits until `count` started programs have written their records.
+    std::vector<Record> waitForRecords(std::size_t count);
+    // The records written so far, after a short grace period for stragglers.
+    std::vector<Record> recordsAfterGrace();
+
+    // The program labels' captions, in index order.
+    std::vector<std::string> programLabelCaptions() const;
+
+    fs::path home;
+    fs::path records;
+    platform::HeadlessBackend backend;
+    std::unique_ptr<Form1> form;
+
+private:
+    fs::path root_;
+    fs::path previousDirectory_;
+};
+
+// A tiny valid BMP of the given size, for pictures that are not the built-in one.
+std::string bmpFile(int width, int height);

@@ -1,0 +1,58 @@
+#pragma once
+// The launcher's one window. Its handlers live beside their subsystems:
+// start-up and Label1Make in launcher/, launching in launcher/, the cleanup in
+// cleanup/, moving, minimising and exit in window/.
+
+#include <optional>
+#include <string>
+
+#include "platform/file_list_box.h"
+#include "platform/form.h"
+#include "platform/label_array.h"
+#include "platform/list_box.h"
+#include "window/form1_definition.h"
+
+class Form1 : public platform::Form {
+public:
+    using Integer = platform::Integer;
+    using Single = platform::Single;
+
+    // The window's settings are data; tests hand in variants of them.
+    explicit Form1(platform::Backend& backend, const window::WindowSettings& settings = window::kForm1);
+
+    // Creates program label `Index` and puts it in its place in the grid.
+    void Label1Make(Integer Index);
+
+    // The home directory, set once at start-up.
+    std::string Mydir;
+    // The last press on the window background; nothing until the first one.
+    std::optional<Single> slox, sloy;
+
+    // The controls, declared (and so created) in the window's creation order.
+    platform::ListBox List1;
+    platform::FileListBox File1;
+    platform::FileListBox File2;
+    platform::Label Label3;
+    platform::Label Label2;
+    platform::Label ExitSet;
+    platform::Label MinLabel;
+    platform::Label ExitLabel;
+    platform::LabelArray Label1;
+
+    // Event handlers.
+    void Form_Load() override;
+    void Form_MouseDown(Integer Button, Integer Shift, Single X, Single Y) override;
+    void Form_MouseUp(Integer Button, Integer Shift, Single X, Single Y) override;
+    void Label1_Click(Integer Index);
+    void ExitSet_Click();
+    void Label3_Click();
+    void MinLabel_Click();
+    void ExitLabel_Click();
+
+private:
+    void putInReplacementBackground();
+    void hideProgramLabels();
+    void discoverPrograms();
+    void makeProgramLabels();
+    void readyDefaultMissionList();
+};
