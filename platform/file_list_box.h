@@ -31,7 +31,4 @@ private:
     std::vector<std::string> names_;
 };
 
-// The matching entries of a directory in list order; raises as the file list does.
-std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern);
-
 }  // namespace platform
