@@ -1,0 +1,376 @@
+#include "platform/desktop_backend.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/form.h"
+#include "platform/sdl_picture.h"
+#include "platform/text_wrap.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view what, const char* why) {
+    std::cerr << "~OXRProgMan: " << what << ": " << why << '\n';
+    std::exit(EXIT_FAILURE);
+}
+
+int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// Captions are file names, which need not be UTF-8: each broken sequence shows
+// as one replacement mark, as browsers do.
+std::string validUtf8(std::string_view bytes) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        if (length == 0) {
+            text += kReplacement;
+            ++i;
+            continue;
+        }
+        // The second byte's range rules out overlong forms, surrogates and
+        // code points past U+10FFFF.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        std::size_t valid = 1;
+        while (valid < length && i + valid < bytes.size()) {
+            const auto next = static_cast<unsigned char>(bytes[i + valid]);
+            if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xBF)) break;
+            ++valid;
+        }
+        if (valid == length) {
+            text += bytes.substr(i, length);
+        } else {
+            text += kReplacement;
+        }
+        i += valid;
+    }
+    return text;
+}
+
+// The code point starting at `i` of valid UTF-8; `i` moves past it.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) return lead;
+    const int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    auto codePoint = static_cast<char32_t>(lead & (0x3F >> continuations));
+    for (int k = 0; k < continuations && i < text.size(); ++k)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+    return codePoint;
+}
+
+int runWidth(TTF_Font* font, const std::string& run) {
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, run.c_str(), &width, &height) != 0) return 0;
+    return width;
+}
+
+}  // namespace
+
+DesktopBackend::DesktopBackend() {
+    // Software drawing: the GPU paths cost several times the start-up time and
+    // memory for one still picture with some text.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Releases outside the window still arrive, to end a drag there.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The click that activates the window counts too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A launcher has no business keeping the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Two quick clicks on neighbouring labels are two clicks, not a double-click.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display", SDL_GetError());
+    if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
+}
+
+DesktopBackend::~DesktopBackend() {
+    for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
+    SDL_FreeSurface(backdrop_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    SDL_Quit();
+    FcFini();
+}
+
+void DesktopBackend::createWindow(const WindowLook& look) {
+    backColour_ = look.backColour;
+    window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, look.clientSize.width,
+                               look.clientSize.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (window_ == nullptr) fail("cannot create the window", SDL_GetError());
+    if (!look.icon.empty()) {
+        SDL_RWops* stream = SDL_RWFromConstMem(look.icon.data(), static_cast<int>(look.icon.size()));
+        if (SDL_Surface* icon = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+}
+
+void DesktopBackend::showWindow() {
+    SDL_ShowWindow(window_);
+    shown_ = true;
+    repaintNow();
+}
+
+PixelPoint DesktopBackend::windowPosition() {
+    PixelPoint position;
+    SDL_GetWindowPosition(window_, &position.x, &position.y);
+    return position;
+}
+
+// SDL waits for the window system to carry the move out, so the position reads
+// back at once.
+void DesktopBackend::moveWindow(PixelPoint topLeft) { SDL_SetWindowPosition(window_, topLeft.x, topLeft.y); }
+
+// The window system confirms later; the state is what was asked for meanwhile.
+void DesktopBackend::minimiseWindow() {
+    SDL_MinimizeWindow(window_);
+    minimised_ = true;
+}
+
+void DesktopBackend::restoreWindow() {
+    SDL_RestoreWindow(window_);
+    minimised_ = false;
+}
+
+void DesktopBackend::repaintNow() {
+    if (shown_ && form_ != nullptr) draw();
+}
+
+PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
+    return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
+}
+
+PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) { return decodeSdlPicture(bytes); }
+
+void DesktopBackend::runEventLoop(Form& form) {
+    form_ = &form;
+    draw();
+    SDL_Event event;
+    while (!form.ended()) {
+        if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+        // A close request from the desktop ends the program as EXIT does.
+        if (event.type == SDL_QUIT) return;
+        handle(event);
+        if (dirty_) draw();
+    }
+}
+
+void DesktopBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const MouseButton button = event.button.button == SDL_BUTTON_LEFT    ? vbLeftButton
+                                       : event.button.button == SDL_BUTTON_RIGHT ? vbRightButton
+                                       : event.button.button == SDL_BUTTON_MIDDLE ? vbMiddleButton
+                                                                                  : MouseButton{};
+            if (button == MouseButton{}) return;
+            const SDL_Keymod keys = SDL_GetModState();
+            const int shift = ((keys & KMOD_SHIFT) != 0 ? vbShiftMask : 0) | ((keys & KMOD_CTRL) != 0 ? vbCtrlMask : 0) |
+                              ((keys & KMOD_ALT) != 0 ? vbAltMask : 0);
+            const PointerEvent pointer{button, static_cast<Integer>(shift), {event.button.x, event.button.y},
+                                       event.button.clicks};
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                form_->pointerPressed(pointer);
+            } else {
+                form_->pointerReleased(pointer);
+            }
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; return;
+                case SDL_WINDOWEVENT_RESTORED:
+                    minimised_ = false;
+                    dirty_ = true;
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
+                default: return;
+            }
+        default: return;
+    }
+}
+
+void DesktopBackend::showReport(std::string_view title, std::string_view text) {
+    std::cerr << title << ": " << text << '\n';
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),
+                             shown_ ? window_ : nullptr);
+    // The box is modal: clicks made on the window while it was up are dropped.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+}
+
+void DesktopBackend::draw() {
+    dirty_ = false;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) return;
+    if (SDL_Surface* backdrop = backdropFor(target)) SDL_BlitSurface(backdrop, nullptr, target, nullptr);
+    drawLabels(target);
+    SDL_UpdateWindowSurface(window_);
+}
+
+// Composed once per picture in the window's own format: later frames copy it in
+// one plain blit, and only the part the window shows is ever converted.
+SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
+    const PicturePtr& picture = form_->Picture();
+    if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
+    SDL_FreeSurface(backdrop_);
+    backdropPicture_ = picture;
+    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, target->format->BitsPerPixel, target->format->format);
+    if (backdrop_ == nullptr) return nullptr;
+    SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_FillRect(backdrop_, nullptr, SDL_MapRGB(backdrop_->format, static_cast<Uint8>(red(backColour_)),
+                                                static_cast<Uint8>(green(backColour_)), static_cast<Uint8>(blue(backColour_))));
+    // Every picture the form holds came from decodePicture. One with
+    // transparency shows the back colour through it.
+    if (picture) SDL_BlitSurface(static_cast<const SdlPicture&>(*picture).surface(), nullptr, backdrop_, nullptr);
+    return backdrop_;
+}
+
+void DesktopBackend::drawLabels(SDL_Surface* target) {
+    for (const Label* label : form_->labels()) {
+        if (!label->Visible()) continue;
+        const SDL_Rect box{toPixels(label->Left()), toPixels(label->Top()), toPixels(label->Width()),
+                           toPixels(label->Height())};
+        const Font& font = label->font();
+        const Colour fore = label->ForeColor();
+        const SDL_Color colour{static_cast<Uint8>(red(fore)), static_cast<Uint8>(green(fore)), static_cast<Uint8>(blue(fore)),
+                               SDL_ALPHA_OPAQUE};
+        const std::string caption = validUtf8(label->Caption());
+        SDL_SetClipRect(target, &box);
+        if (label->autoSize()) {
+            drawText(target, font, caption, colour, {box.x, box.y});
+        } else {
+            const auto measure = [&](std::string_view line) { return textWidth(font, line); };
+            int y = box.y;
+            for (const std::string_view line : wrapWords(caption, box.w, measure)) {
+                const int spare = box.w - textWidth(font, line);
+                const int x = label->alignment() == Alignment::Centre  ? box.x + spare / 2
+                              : label->alignment() == Alignment::Right ? box.x + spare
+                                                                       : box.x;
+                drawText(target, font, line, colour, {x, y});
+                y += TTF_FontHeight(faceFor(font));
+            }
+        }
+    }
+    SDL_SetClipRect(target, nullptr);
+}
+
+void DesktopBackend::drawText(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour,
+                              PixelPoint at) {
+    const int baseline = at.y + TTF_FontAscent(faceFor(font));
+    for (const TextRun& run : runsOf(font, text)) {
+        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(run.face, run.text.c_str(), colour)) {
+            SDL_Rect place{at.x, baseline - TTF_FontAscent(run.face), rendered->w, rendered->h};
+            SDL_BlitSurface(rendered, nullptr, target, &place);
+            SDL_FreeSurface(rendered);
+        }
+        at.x += runWidth(run.face, run.text);
+    }
+}
+
+int DesktopBackend::textWidth(const Font& font, std::string_view text) {
+    int width = 0;
+    for (const TextRun& run : runsOf(font, text)) width += runWidth(run.face, run.text);
+    return width;
+}
+
+// A file name may hold characters the label's face lacks; each of those comes
+// from another face, as a desktop's text fields do.
+std::vector<DesktopBackend::TextRun> DesktopBackend::runsOf(const Font& font, std::string_view text) {
+    TTF_Font* primary = faceFor(font);
+    std::vector<TextRun> runs;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t codePoint = nextCodePoint(text, i);
+        TTF_Font* face = TTF_GlyphIsProvided32(primary, codePoint) != 0 ? primary : faceFor(font, codePoint);
+        if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
+        runs.back().text += text.substr(start, i - start);
+    }
+    return runs;
+}
+
+// The face for a label's font, or for one character the font's own face lacks
+// (its own face again when no face has it).
+TTF_Font* DesktopBackend::faceFor(const Font& font, char32_t missing) {
+    const int pixels = pixelsForPoints(font.sizePoints);
+    const FaceKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, missing};
+    if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
+
+    // The Windows interface face is rarely installed; its successor and Arial
+    // come next, and fontconfig maps Arial to a face of the same metrics.
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* family : {font.face.c_str(), "Microsoft Sans Serif", "Arial"})
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (missing != 0) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, missing);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+
+    FcChar8* file = nullptr;
+    FcCharSet* covered = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
+    FcMatrix* shear = nullptr;
+    if (match != nullptr) {
+        FcPatternGetString(match, FC_FILE, 0, &file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &covered);
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        FcPatternGetMatrix(match, FC_MATRIX, 0, &shear);
+    }
+    TTF_Font* face = nullptr;
+    if (missing != 0 && (covered == nullptr || FcCharSetHasChar(covered, missing) == FcFalse)) {
+        face = faceFor(font);
+    } else if (file != nullptr) {
+        // Slant and weight are made up only where the face found has none.
+        // Fontconfig's own rules for that report the made-up weight and slant
+        // as the face's, and say so by emboldening or shearing instead.
+        int style = TTF_STYLE_NORMAL;
+        if (embolden == FcTrue || (font.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD)) style |= TTF_STYLE_BOLD;
+        if ((shear != nullptr && shear->xy != 0) || (font.italic && slant == FC_SLANT_ROMAN)) style |= TTF_STYLE_ITALIC;
+        if (font.underline) style |= TTF_STYLE_UNDERLINE;
+        if (font.strikethrough) style |= TTF_STYLE_STRIKETHROUGH;
+        face = openFace(reinterpret_cast<const char*>(file), index, pixels, style);
+    }
+    if (match != nullptr) FcPatternDestroy(match);
+    if (face == nullptr) fail("no font for " + font.face, TTF_GetError());
+    faces_.emplace(key, face);
+    return face;
+}
+
+// Each file opens once per size and style, however many fonts it serves.
+TTF_Font* DesktopBackend::openFace(const std::string& file, int index, int pixels, int style) {
+    const OpenFaceKey key{file, index, pixels, style};
+    if (const auto found = openFaces_.find(key); found != openFaces_.end()) return found->second;
+    TTF_Font* face = TTF_OpenFontIndex(file.c_str(), pixels, index);
+    if (face == nullptr) return nullptr;
+    TTF_SetFontStyle(face, style);
+    openFaces_.emplace(key, face);
+    return face;
+}
+
+}  // namespace platform
