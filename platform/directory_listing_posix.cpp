@@ -30,8 +30,8 @@ std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, 
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
         const int error = errno;
-        if (error == EACCES || error == EPERM) throw errors::pathFileAccessError(runtimeDirectory);
-        throw errors::pathNotFound(runtimeDirectory);
+        if (error == EACCES || error == EPERM) throw errors::pathFileAccessError(directory);
+        throw errors::pathNotFound(directory);
     }
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {

@@ -11,10 +11,11 @@
 namespace platform {
 
 std::vector<unsigned char> readFileBytes(const std::string& path) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string file = nativePath(path);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EACCES || errno == EPERM) throw errors::permissionDenied(path);
-        throw errors::fileNotFound(path);
+        if (errno == EACCES || errno == EPERM) throw errors::permissionDenied(file);
+        throw errors::fileNotFound(file);
     }
     std::vector<unsigned char> bytes;
     struct stat st{};
@@ -26,7 +27,7 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            throw errors::pathFileAccessError(path);
+            throw errors::pathFileAccessError(file);
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }

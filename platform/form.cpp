@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/native_path.h"
 #include "platform/system_statements.h"
 
 namespace platform {
@@ -99,7 +100,7 @@ void Form::removeLabel(const Label& label) {
 
 PicturePtr Form::LoadPicture(const std::string& path) {
     PicturePtr picture = backend_.decodePicture(readFileBytes(path));
-    if (!picture) throw errors::invalidPicture(path);
+    if (!picture) throw errors::invalidPicture(nativePath(path));
     return picture;
 }
 
