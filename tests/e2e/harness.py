@@ -1,0 +1,605 @@
+"""Drives the real launcher on a private X server, as a person would.
+
+Each session gets its own temporary game directory, its own Xvfb (on a display
+number of its own, locked by the server, which tells through -displayfd when it
+is ready) with openbox on it, and its own launcher. Only processes started here are stopped,
+each by its process id.
+
+A test script calls harness.main(); its command line carries
+  --launcher PATH   the launcher program
+  --recorder PATH   the recording test program, copied in as each game's program
+  --source DIR      the source tree (for the built-in picture and the demo)
+"""
+
+import argparse
+import ctypes
+import os
+import random
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+WINDOW_TITLE = "OXR Filemanager"
+REPORT_TITLE = "~OXRProgMan"
+SCREEN = (1280, 1024)
+WINDOW_SIZE = (790, 583)
+
+# Where the fixed labels stand in the window, as boxes (x, y, width, height).
+CAPTION_BOX = (358, 10, 237, 21)        # "Current launch routine:"
+EXITSET_AT = (584, 12)                  # the launch routine; auto-sized
+CLEANUP_BOX = (576, 412, 199, 48)       # Delete "Default.msn" files ...
+MINIMISE_AT = (614, 484)
+EXIT_AT = (656, 540)
+
+YELLOW = (255, 255, 0)
+GREEN = (0, 255, 0)
+PINK = (255, 128, 128)
+BLUE = (0, 0, 255)
+RED = (255, 0, 0)
+WHITE = (255, 255, 255)
+BARE = (1, 0, 66)  # the window's own colour, seen where a small picture leaves it bare
+
+# Inside each fixed label's text, a point that a click surely hits.
+EXITSET_POINT = (EXITSET_AT[0] + 30, EXITSET_AT[1] + 10)
+# Quick clicks on one spot make a double-click, which clicks only once; steps
+# through the routines alternate between these two spots.
+EXITSET_POINTS = (EXITSET_POINT, (EXITSET_POINT[0] + 12, EXITSET_POINT[1]))
+CLEANUP_POINT = (CLEANUP_BOX[0] + CLEANUP_BOX[2] // 2, CLEANUP_BOX[1] + 12)
+MINIMISE_POINT = (MINIMISE_AT[0] + 25, MINIMISE_AT[1] + 14)
+EXIT_POINT = (EXIT_AT[0] + 25, EXIT_AT[1] + 18)
+
+# Background points, clear of every label when the programs fill at most the
+# first column.
+BACKGROUND_POINTS = [(300, 250), (450, 150), (320, 520), (20, 20)]
+
+WAIT = 15.0  # seconds to wait for anything the launcher should do
+START_WAIT = 30.0  # for an X server, its window manager and the window to come up
+
+
+class Config:
+    launcher = None
+    recorder = None
+    source = None
+
+
+def main():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--recorder", required=True)
+    parser.add_argument("--source", required=True)
+    args, rest = parser.parse_known_args()
+    Config.launcher = os.path.abspath(args.launcher)
+    Config.recorder = os.path.abspath(args.recorder)
+    Config.source = os.path.abspath(args.source)
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert")
+               if shutil.which(tool) is None]
+    if missing:
+        print("skipped: needs " + ", ".join(missing), file=sys.stderr)
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def label_place(k):
+    """Top-left of program label k, in window pixels."""
+    return 16 + 200 * (k // 14), round((750 + 500 * (k % 14)) / 15)
+
+
+def label_point(k):
+    """A point inside program label k's text (names of at least two letters)."""
+    x, y = label_place(k)
+    return x + 5, y + 7
+
+
+def wait_until(predicate, what, timeout=WAIT, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def settle(seconds=0.8):
+    """Time for the launcher to act on what was just sent, before checking that
+    something did NOT happen."""
+    time.sleep(seconds)
+
+
+def _die_with_harness():
+    # Should the harness itself be killed (a CTest timeout), what it started
+    # goes with it instead of living on.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def pid_alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return False
+
+
+class GameDir:
+    """A temporary game directory, the launcher's home, with a records
+    directory beside it for the test programs."""
+
+    def __init__(self, savedata=True):
+        self.root = tempfile.mkdtemp(prefix="launcher-e2e-")
+        self.path = os.path.join(self.root, "game")
+        self.records = os.path.join(self.root, "records")
+        os.mkdir(self.path)
+        os.mkdir(self.records)
+        if savedata:
+            os.mkdir(os.path.join(self.path, "Savedata"))
+
+    def file(self, relative):
+        return os.path.join(self.path, relative)
+
+    def add_program(self, file_name):
+        shutil.copy(Config.recorder, self.file(file_name))
+        return self.file(file_name)
+
+    def add_file(self, relative, content=b"x"):
+        path = self.file(relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+        return path
+
+    def records_list(self):
+        """The test programs' records, oldest first, each a dict with its pid."""
+        found = []
+        for name in os.listdir(self.records):
+            if not name.isdigit():
+                continue
+            with open(os.path.join(self.records, name)) as f:
+                record = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+            record["pid"] = int(name)
+            record["_mtime"] = os.stat(os.path.join(self.records, name)).st_mtime_ns
+            found.append(record)
+        found.sort(key=lambda r: r["_mtime"])
+        return found
+
+    def wait_for_records(self, count, what=None):
+        return wait_until(lambda: len(self.records_list()) >= count and self.records_list(),
+                          what or "%d program record(s)" % count)
+
+    def started_pids(self):
+        return [r["pid"] for r in self.records_list()]
+
+    def stop_programs(self):
+        """Kills the test programs still running, checking first that each pid
+        is still one of ours (a copy of the recorder in this directory)."""
+        for pid in self.started_pids():
+            try:
+                exe = os.readlink("/proc/%d/exe" % pid)
+            except OSError:
+                continue
+            if exe.startswith(self.path + os.sep):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Image:
+    """An RGB picture held in memory: from a screenshot or a decoded file."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @staticmethod
+    def from_ppm(ppm):
+        # P6 header: magic, width, height, maxval, each separated by whitespace.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not ppm[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(ppm[start:pos])
+        assert fields[0] == b"P6" and fields[3] == b"255", fields
+        width, height = int(fields[1]), int(fields[2])
+        return Image(width, height, ppm[pos + 1:pos + 1 + width * height * 3])
+
+    @staticmethod
+    def from_file(path):
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                             stdout=subprocess.PIPE).stdout
+        return Image.from_ppm(ppm)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, x, y, width, height):
+        rows = []
+        for row in range(y, y + height):
+            i = (row * self.width + x) * 3
+            rows.append(self.data[i:i + width * 3])
+        return Image(width, height, b"".join(rows))
+
+    def points_of(self, colour, box=None):
+        """Every point of exactly this colour, within box (x, y, w, h) if given."""
+        x0, y0, w, h = box or (0, 0, self.width, self.height)
+        wanted = bytes(colour)
+        found = []
+        for y in range(max(0, y0), min(self.height, y0 + h)):
+            for x in range(max(0, x0), min(self.width, x0 + w)):
+                i = (y * self.width + x) * 3
+                if self.data[i:i + 3] == wanted:
+                    found.append((x, y))
+        return found
+
+    def save(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+
+
+class DisplayFailed(Exception):
+    pass
+
+
+def _read(path):
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace").strip()
+
+
+class Geometry:
+    def __init__(self, x, y, width, height, map_state):
+        self.x, self.y, self.width, self.height, self.map_state = x, y, width, height, map_state
+
+    @property
+    def position(self):
+        return self.x, self.y
+
+    def __repr__(self):
+        return "Geometry(%d,%d %dx%d %s)" % (self.x, self.y, self.width, self.height, self.map_state)
+
+
+class Session:
+    """One X server with openbox, and the launcher started on it in a game
+    directory. Use as a context manager, or call close()."""
+
+    def __init__(self, game, linger=None):
+        self.game = game
+        self.processes = []  # (what, Popen): ours to stop
+        self.display = None
+        self.launcher = None
+        self.window = None
+        self.stderr_path = os.path.join(game.root, "launcher.stderr")
+        self.stdout_path = os.path.join(game.root, "launcher.stdout")
+        try:
+            self._start_display()
+        except BaseException:
+            self.close()
+            raise
+        env = dict(os.environ, DISPLAY=self.display, LAUNCHER_TEST_RECORDS=game.records)
+        if linger is not None:
+            env["LAUNCHER_TEST_LINGER"] = str(linger)
+        self.launcher_env = env
+
+    # --- the desktop
+
+    def _start_display(self):
+        # A server whose number turns out to be taken ends at once; another
+        # number is then tried.
+        for attempt in range(5):
+            try:
+                self._start_display_once(attempt)
+                return
+            except DisplayFailed as failure:
+                sys.stderr.write("display start %d failed: %s\n" % (attempt + 1, failure))
+                self._stop_processes()
+                for log in ("xvfb_log", "openbox_log"):
+                    if hasattr(self, log):
+                        getattr(self, log).close()
+        raise AssertionError("no X server with a window manager could be started")
+
+    def _start_display_once(self, attempt):
+        read_end, write_end = os.pipe()
+        self.xvfb_log = open(os.path.join(self.game.root, "xvfb-%d.log" % attempt), "wb")
+        # A number of our own choosing, which the server locks before it opens
+        # any socket. Left to search for a free number, parallel servers probe
+        # each other's sockets and can take down one another's; -displayfd
+        # still tells when the server is ready.
+        number = random.SystemRandom().randrange(1000, 30000)
+        xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=self.xvfb_log, stderr=subprocess.STDOUT,
+            start_new_session=True, preexec_fn=_die_with_harness)
+        os.close(write_end)
+        self.processes.append(("Xvfb", xvfb))
+        reported = b""
+        deadline = time.monotonic() + START_WAIT
+        try:
+            while not reported.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise DisplayFailed("Xvfb did not report its display")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise DisplayFailed("Xvfb ended before reporting its display: " + _read(self.xvfb_log.name))
+                reported += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + reported.decode().strip()
+        if self.display != ":%d" % number:
+            raise DisplayFailed("Xvfb reported %s, not :%d" % (self.display, number))
+        self.env = dict(os.environ, DISPLAY=self.display)
+        try:
+            wait_until(lambda: self.x("xprop", "-root", "_NET_SUPPORTED", check=False, status=True) == 0,
+                       "the X server on %s to take clients" % self.display, timeout=10)
+        except AssertionError as failure:
+            raise DisplayFailed("%s; Xvfb: %s" % (failure, _read(self.xvfb_log.name)))
+
+        self.openbox_log = open(os.path.join(self.game.root, "openbox-%d.log" % attempt), "wb")
+        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self.openbox_log,
+                                   stderr=subprocess.STDOUT, start_new_session=True, preexec_fn=_die_with_harness)
+        self.processes.append(("openbox", openbox))
+
+        def managed():
+            if openbox.poll() is not None:
+                raise DisplayFailed("openbox on %s ended (%s): %s; Xvfb: %s" % (
+                    self.display, openbox.returncode, _read(self.openbox_log.name), _read(self.xvfb_log.name)))
+            return "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        wait_until(managed, "openbox to manage the screen", timeout=START_WAIT)
+
+    def x(self, *command, check=True, status=False):
+        """Runs an X tool on this session's display; returns its output (or,
+        with status, its exit status)."""
+        done = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, timeout=30)
+        if status:
+            return done.returncode
+        if check and done.returncode != 0:
+            raise AssertionError("%s failed (%d): %s" % (" ".join(command), done.returncode, done.stderr))
+        return done.stdout
+
+    # --- the launcher
+
+    def start(self, wait_for_window=True):
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.stdout_file = open(self.stdout_path, "wb")
+        self.launcher = subprocess.Popen([Config.launcher], cwd=self.game.path, env=self.launcher_env,
+                                         stdout=self.stdout_file, stderr=self.stderr_file,
+                                         start_new_session=True, preexec_fn=_die_with_harness)
+        self.processes.append(("launcher", self.launcher))
+        if wait_for_window:
+            self.wait_for_window()
+        return self
+
+    def find_windows(self, title, visible=True):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % title]
+        return [int(w) for w in self.x(*args, check=False).split()]
+
+    def wait_for_window(self):
+        def shown():
+            self.assert_running()
+            windows = self.find_windows(WINDOW_TITLE)
+            return windows[0] if windows else None
+        self.window = wait_until(shown, "the launcher's window", timeout=START_WAIT)
+        wait_until(lambda: self.wm_state() == "Normal", "the window to be in the Normal state")
+        # Give it its first frame before anyone looks or clicks; a window that
+        # never draws is for the tests of its look to report.
+        try:
+            wait_until(lambda: self.window_shot().points_of(YELLOW, CAPTION_BOX), "a first frame", timeout=5,
+                       interval=0.2)
+        except AssertionError:
+            pass
+        settle(0.3)
+        return self.window
+
+    def assert_running(self):
+        if self.launcher.poll() is not None:
+            raise AssertionError("the launcher ended (exit status %s); stderr:\n%s"
+                                 % (self.launcher.returncode, self.stderr()))
+
+    def running(self):
+        return self.launcher.poll() is None
+
+    def wait_for_exit(self, what="the launcher to end"):
+        wait_until(lambda: not self.running(), what)
+        return self.launcher.returncode
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    # --- looking at the window
+
+    def geometry(self, window=None):
+        out = self.x("xwininfo", "-id", str(window or self.window))
+        values = {}
+        for line in out.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key] = value.strip()
+        return Geometry(int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                        int(values["Width"]), int(values["Height"]), values["Map State"])
+
+    def wm_state(self, window=None):
+        out = self.x("xprop", "-id", str(window or self.window), "WM_STATE", check=False)
+        for line in out.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
+
+    def prop(self, name, window=None):
+        return self.x("xprop", "-id", str(window or self.window), name, check=False).strip()
+
+    def screenshot(self):
+        return Image.from_ppm(subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                                             env=self.env, check=True, stdout=subprocess.PIPE,
+                                             timeout=30).stdout)
+
+    def window_shot(self):
+        g = self.geometry()
+        return self.screenshot().crop(g.x, g.y, g.width, g.height)
+
+    # --- the pointer
+
+    def to_screen(self, point):
+        g = self.geometry()
+        return g.x + point[0], g.y + point[1]
+
+    def pointer_to(self, screen_point):
+        # Twice, a pixel apart: after a drag that ended elsewhere the first jump
+        # can arrive with a stale position.
+        sx, sy = screen_point
+        self.x("xdotool", "mousemove", str(sx + 1), str(sy))
+        self.x("xdotool", "mousemove", str(sx), str(sy))
+
+    def click(self, point, button=1):
+        """A press and release at a window point."""
+        self.pointer_to(self.to_screen(point))
+        self.x("xdotool", "click", str(button))
+
+    def press(self, point, button=1):
+        self.pointer_to(self.to_screen(point))
+        self.x("xdotool", "mousedown", str(button))
+
+    def move_pointer(self, screen_point):
+        self.x("xdotool", "mousemove", str(screen_point[0]), str(screen_point[1]))
+
+    def release(self, button=1):
+        self.x("xdotool", "mouseup", str(button))
+
+    def drag(self, point, travel, button=1, steps=4):
+        """Press at a window point, move by travel (in steps), release."""
+        start = self.to_screen(point)
+        self.press(point, button)
+        for i in range(1, steps + 1):
+            self.move_pointer((start[0] + travel[0] * i // steps, start[1] + travel[1] * i // steps))
+        self.release(button)
+
+    def step_routine(self, times=1):
+        """Clicks ExitSet, moving on by that many launch routines."""
+        for i in range(times):
+            self.click(EXITSET_POINTS[i % 2])
+
+    def restore(self):
+        self.x("xdotool", "windowactivate", "--sync", str(self.window))
+        wait_until(lambda: self.wm_state() == "Normal", "the window to be restored")
+        settle(0.3)
+
+    # --- the run-time error report
+
+    def managed_windows(self, title):
+        """The windows openbox manages (shown, or minimised) by this title. The
+        report's title is typed in a way xdotool cannot read, so the names come
+        from xprop."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+        found = []
+        for window in out.partition("#")[2].replace(",", " ").split():
+            name = self.x("xprop", "-id", window, "_NET_WM_NAME", "WM_NAME", check=False)
+            if ('= "%s"' % title) in name:
+                found.append(int(window, 16))
+        return found
+
+    def reports(self):
+        return self.managed_windows(REPORT_TITLE)
+
+    def wait_for_report(self):
+        def shown():
+            self.assert_running()
+            windows = self.reports()
+            return windows[0] if windows else None
+        return wait_until(shown, "the run-time error report")
+
+    def dismiss_report(self, report):
+        """Return on the report; then, should that not close it, focus it and press
+        Return; then click the bottom middle, where a lone button sits."""
+        gone = lambda: report not in self.reports()
+        attempts = [
+            lambda: self.x("xdotool", "key", "--window", str(report), "Return"),
+            lambda: (self.x("xdotool", "windowactivate", "--sync", str(report), check=False),
+                     self.x("xdotool", "key", "Return")),
+        ]
+        def click_button():
+            g = self.geometry(report)
+            self.pointer_to((g.x + g.width // 2, g.y + g.height - 20))
+            self.x("xdotool", "click", "1")
+        attempts.append(click_button)
+        for attempt in attempts:
+            attempt()
+            try:
+                wait_until(gone, "the report to close", timeout=3)
+                return
+            except AssertionError:
+                pass
+        raise AssertionError("the report would not close")
+
+    # --- the end
+
+    def _stop_processes(self):
+        # The launcher first, then openbox, then the X server.
+        for what, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(timeout=5)
+        self.processes = []
+
+    def close(self):
+        self._stop_processes()
+        self.game.stop_programs()
+        for f in ("stderr_file", "stdout_file", "openbox_log", "xvfb_log"):
+            if hasattr(self, f):
+                getattr(self, f).close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class TestCase(unittest.TestCase):
+    """Makes game directories and sessions that are cleaned up after the test."""
+
+    def game(self, programs=(), savedata=True):
+        game = GameDir(savedata=savedata)
+        self.addCleanup(game.remove)
+        for name in programs:
+            game.add_program(name)
+        return game
+
+    def session(self, game, start=True, **kwargs):
+        session = Session(game, **kwargs)
+        self.addCleanup(self._close, session)
+        if start:
+            session.start()
+        return session
+
+    def _close(self, session):
+        # What the launcher said, for whoever reads a failure.
+        if session.launcher is not None:
+            text = session.stderr()
+            if text:
+                sys.stderr.write("--- launcher stderr ---\n" + text + "\n")
+        session.close()
+
+    def assertRecordedStart(self, record, game, file_name):
+        """A record shows the program file_name started, with no arguments, in
+        the game directory."""
+        self.assertEqual(os.path.realpath(record["cwd"]), os.path.realpath(game.path), record)
+        self.assertEqual(os.path.realpath(os.path.join(record["cwd"], record["program"])),
+                         os.path.realpath(game.file(file_name)), record)
+        self.assertEqual(record["argc"], "1", record)

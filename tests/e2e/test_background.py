@@ -1,0 +1,72 @@
+"""A picture named ProgManBack in the game directory replaces the built-in one."""
+
+import os
+import subprocess
+
+import harness
+from harness import BARE, Image
+
+COLOUR = (200, 30, 90)
+SIZE = (400, 300)
+
+# Inside the picture, near its corners, and outside it, just past its edges.
+INSIDE = [(2, 2), (SIZE[0] - 2, 2), (200, 150), (2, SIZE[1] - 2), (SIZE[0] - 2, SIZE[1] - 2)]
+OUTSIDE = [(SIZE[0] + 1, 100), (200, SIZE[1] + 1), (SIZE[0] + 2, SIZE[1] + 2), (500, 380), (760, 300)]
+
+
+def close_to(a, b, tolerance):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class BackgroundTest(harness.TestCase):
+    def built_in(self):
+        path = os.path.join(harness.Config.source, "window", "resources", "background.jpg")
+        return Image.from_file(path)
+
+    def test_replacement_picture(self):
+        # (file name, format, used?); a JPEG's solid colour may come back a step off.
+        for name, fmt, used in [
+            ("ProgManBack", "png", True),
+            ("progmanback", "bmp3", True),
+            ("PROGMANBACK", "jpg", True),
+            ("ProgManBack.png", "png", False),
+        ]:
+            with self.subTest(name=name, format=fmt):
+                game = self.game()
+                made = "xc:rgb(%d,%d,%d)" % COLOUR
+                subprocess.run(["convert", "-size", "%dx%d" % SIZE, made, "-quality", "100",
+                                "%s:%s" % (fmt, game.file(name))], check=True)
+                s = self.session(game)
+                shot = s.window_shot()
+                tolerance = 3 if fmt == "jpg" else 0
+                if used:
+                    for point in INSIDE:
+                        self.assertTrue(close_to(shot.pixel(*point), COLOUR, tolerance), (point, shot.pixel(*point)))
+                    for point in OUTSIDE:
+                        self.assertEqual(shot.pixel(*point), BARE, point)
+                else:
+                    built_in = self.built_in()
+                    for point in INSIDE + OUTSIDE:
+                        self.assertTrue(close_to(shot.pixel(*point), built_in.pixel(*point), 8),
+                                        (point, shot.pixel(*point), built_in.pixel(*point)))
+                s.close()
+
+    def test_a_file_that_is_no_picture_is_reported_and_the_built_in_stays(self):
+        game = self.game(["Game.exe"])
+        game.add_file("ProgManBack", b"this is no picture\n")
+        s = self.session(game, start=False).start(wait_for_window=False)
+        report = s.wait_for_report()
+        harness.wait_until(lambda: "Run-time error '481':" in s.stderr(), "the report on stderr")
+        self.assertIn("Invalid picture", s.stderr())
+        s.dismiss_report(report)
+        s.wait_for_window()
+        shot, built_in = s.window_shot(), self.built_in()
+        for point in INSIDE + OUTSIDE:
+            self.assertTrue(close_to(shot.pixel(*point), built_in.pixel(*point), 8),
+                            (point, shot.pixel(*point), built_in.pixel(*point)))
+        s.click(harness.label_point(0))
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
+
+
+if __name__ == "__main__":
+    harness.main()

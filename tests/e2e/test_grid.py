@@ -1,0 +1,79 @@
+"""The program labels: which files get one, in what order, where each stands,
+and that a click on each starts its own program."""
+
+import os
+
+import harness
+from harness import label_point, settle
+
+# Mixed case, so that a case-sensitive sort would put the capitalised ones
+# first; mixed extension case, which the listing ignores; a space and a quote,
+# which must reach the program start as they are.
+PROGRAMS = [
+    "alpha.exe", "Bravo.exe", "charlie.EXE", "Delta.exe", "echo.exe", "Foxtrot.Exe", "golf course.exe",
+    "Hotel.exe", "india.exe", "Juliett.exe", "kilo.exe", "Lima.exe", "mike.exe", "November.exe",
+    "O'Brien.exe", "Papa.exe", "quebec.exe", "Romeo.exe", "sierra.exe", "Tango.exe", "uniform.exe",
+    "Victor.exe", "whiskey.exe", "Xray.exe", "yankee.exe", "Zulu.exe", "zulu2.exe", "Zulu3.exe",
+    "z4.exe", "Zz.exe",
+]
+
+
+class GridTest(harness.TestCase):
+    def test_each_label_starts_its_program_from_where_the_grid_puts_it(self):
+        game = self.game(PROGRAMS)
+        # None of these may get a label; each would shift the grid or add a
+        # label after the last program. The launcher's own name is a runnable
+        # copy, so a label for it would show in the records when clicked.
+        game.add_program("~OXRProgMan.exe")
+        game.add_program(".hidden.exe")
+        os.mkdir(game.file("Folder.exe"))
+        game.add_file("readme.txt")
+        game.add_file("Old.exe.bak")
+        game.add_file("Setup.ex")
+        s = self.session(game)
+
+        s.step_routine()  # Just launch: the window stays for the next click
+        expected = sorted(PROGRAMS, key=str.lower)
+        for k, file_name in enumerate(expected):
+            s.click(label_point(k))
+            records = game.wait_for_records(k + 1, "a start from label %d (%s)" % (k, file_name))
+            self.assertEqual(len(records), k + 1, "label %d started more than one program" % k)
+            self.assertRecordedStart(records[-1], game, file_name)
+        self.assertEqual(s.wm_state(), "Normal")
+
+        # Where a 31st and 32nd label would stand there is only background.
+        s.click(label_point(len(expected)))
+        s.click(label_point(len(expected) + 1))
+        # Only a left click on a label starts: not a right or middle click, nor a
+        # left press that is released elsewhere.
+        s.click(label_point(0), button=3)
+        s.click(label_point(1), button=2)
+        position = s.geometry().position
+        s.press(label_point(2))
+        s.pointer_to(s.to_screen(harness.BACKGROUND_POINTS[0]))
+        s.release()
+        settle(0.3)
+        self.assertEqual(s.geometry().position, position, "a press on a label moved the window")
+        # A last click, so that everything above has surely been handled.
+        s.click(label_point(3))
+        records = game.wait_for_records(len(expected) + 1)
+        settle()
+        records = game.records_list()
+        self.assertEqual([os.path.basename(r["program"]) for r in records[len(expected):]], [expected[3]])
+
+    def test_fourth_column_and_labels_past_the_edge(self):
+        names = ["%s%02d.exe" % ("Prog" if i % 2 else "prog", i) for i in range(60)]
+        game = self.game(names)
+        s = self.session(game)
+        s.step_routine()
+        # The fourth column's first and ninth rows; labels 56 to 59 lie beyond
+        # the right edge, and the window stays its size.
+        for n, k in enumerate((42, 50)):
+            s.click(label_point(k))
+            self.assertRecordedStart(game.wait_for_records(n + 1)[-1], game, names[k])
+        g = s.geometry()
+        self.assertEqual((g.width, g.height), harness.WINDOW_SIZE)
+
+
+if __name__ == "__main__":
+    harness.main()

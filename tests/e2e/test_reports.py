@@ -1,0 +1,58 @@
+"""Run-time error reports: shown in a dialog and on stderr, after which the
+launcher carries on."""
+
+import os
+
+import harness
+from harness import CLEANUP_POINT, label_point, settle
+
+
+class ReportTest(harness.TestCase):
+    def test_removed_program_is_reported_and_not_followed_by_the_routine(self):
+        game = self.game(["Game.exe", "Gone.exe"])
+        s = self.session(game)
+        os.remove(game.file("Gone.exe"))
+
+        s.click(label_point(1))
+        report = s.wait_for_report()
+        harness.wait_until(lambda: "Run-time error '53':" in s.stderr(), "the report on stderr")
+        text = s.stderr()
+        self.assertIn("Run-time error '53':\n\nFile not found\n\n", text)
+        self.assertIn("Gone.exe", text)
+        s.dismiss_report(report)
+        settle()
+        # Minimise on launch was not applied to a start that failed.
+        self.assertEqual(s.wm_state(), "Normal")
+        self.assertTrue(s.running())
+        self.assertEqual(game.records_list(), [])
+
+        s.click(label_point(0))
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window to be minimised")
+
+    def test_missing_savedata_is_reported_before_the_window_shows(self):
+        game = self.game(["Game.exe"], savedata=False)
+        s = self.session(game, start=False).start(wait_for_window=False)
+
+        report = s.wait_for_report()
+        self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [], "the window showed before the report")
+        harness.wait_until(lambda: "Run-time error '76':" in s.stderr(), "the report on stderr")
+        self.assertIn("Run-time error '76':\n\nPath not found\n\n", s.stderr())
+        self.assertIn("Savedata", s.stderr())
+        s.dismiss_report(report)
+        s.wait_for_window()
+
+        # Once Savedata is there, the cleanup finds its files.
+        game.add_file("Savedata/Default.msn")
+        game.add_file("Savedata/Keep.msn")
+        s.click(CLEANUP_POINT)
+        harness.wait_until(lambda: not os.path.exists(game.file("Savedata/Default.msn")),
+                           "the default mission file to go")
+        self.assertTrue(os.path.exists(game.file("Savedata/Keep.msn")))
+
+        s.click(label_point(0))
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
+
+
+if __name__ == "__main__":
+    harness.main()
