@@ -53,7 +53,6 @@ public:
     void setWindowState(Integer state);
     const PicturePtr& Picture() const { return picture_; }
     void setPicture(PicturePtr picture);
-    const std::string& Caption() const { return settings_.look.title; }
 
     // Runs the program: Load, then the window is shown and events are delivered
     // until End.

@@ -8,7 +8,6 @@ namespace platform {
 
 void HeadlessBackend::createWindow(const WindowLook& windowLook) {
     look = windowLook;
-    created = true;
 }
 
 void HeadlessBackend::moveWindow(PixelPoint topLeft) {

@@ -34,7 +34,6 @@ public:
 
     // What the window has been through.
     WindowLook look;
-    bool created = false;
     bool shown = false;
     bool minimised = false;
     PixelPoint position{100, 80};
