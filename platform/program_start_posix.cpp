@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/native_path.h"
 #include "platform/runtime_error.h"
@@ -69,14 +73,44 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+// Whether a file is a Windows program: those begin with the two bytes "MZ".
+bool isWindowsProgram(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[2] = {};
+    const bool windows = ::read(fd, magic, sizeof magic) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+    ::close(fd);
+    return windows;
+}
+
+// Wine, found on PATH by the launcher itself (no shell). Only absolute entries
+// count: the home directory is the game's, and a file named wine in it must
+// never run in the real one's place.
+std::optional<std::string> wineOnPath() {
+    const char* path = std::getenv("PATH");
+    std::string_view entries = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!entries.empty()) {
+        const std::size_t colon = entries.find(':');
+        const std::string_view entry = entries.substr(0, colon);
+        entries = colon == std::string_view::npos ? std::string_view{} : entries.substr(colon + 1);
+        if (entry.empty() || entry.front() != '/') continue;
+        std::string candidate(entry);
+        candidate += candidate.back() == '/' ? "wine" : "/wine";
+        struct stat st{};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 double rtcShell(const std::string& path, Integer windowStyle) {
     if (windowStyle < vbHide || windowStyle > 6) throw errors::invalidProcedureCall("window style " + std::to_string(windowStyle));
     const std::string program = nativePath(path);
     struct stat st{};
-    if (::stat(program.c_str(), &st) != 0) throw startFailure(errno, path);
-    if (!S_ISREG(st.st_mode)) throw errors::invalidProcedureCall(path + " is not a program that can be run");
+    if (::stat(program.c_str(), &st) != 0) throw startFailure(errno, program);
+    if (!S_ISREG(st.st_mode)) throw errors::invalidProcedureCall(program + " is not a program that can be run");
 
     neverKeepChildStatus();
     const SpawnSettings settings;
@@ -85,7 +119,18 @@ double rtcShell(const std::string& path, Integer windowStyle) {
     char* argv[] = {argument0.data(), nullptr};
     pid_t pid = 0;
     const int error = ::posix_spawn(&pid, program.c_str(), settings.actions(), settings.attributes(), argv, environ);
-    if (error != 0) throw startFailure(error, path);
+    if (error == 0) return static_cast<double>(pid);
+    // A Windows program this system cannot run itself goes to wine, when there is one.
+    if ((error != ENOEXEC && error != EACCES) || !isWindowsProgram(program)) throw startFailure(error, program);
+    const std::optional<std::string> wine = wineOnPath();
+    if (!wine) {
+        const std::string why = program + " is a Windows program; install wine to run it";
+        throw error == EACCES ? errors::permissionDenied(why) : errors::invalidProcedureCall(why);
+    }
+    std::string wineArgument0 = "wine";
+    char* wineArgv[] = {wineArgument0.data(), argument0.data(), nullptr};
+    const int wineError = ::posix_spawn(&pid, wine->c_str(), settings.actions(), settings.attributes(), wineArgv, environ);
+    if (wineError != 0) throw startFailure(wineError, program + " (through " + *wine + ")");
     return static_cast<double>(pid);
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the launcher and runs every test: the unit tests on the headless
-# backend and the end-to-end tests on a real X server.
+# backend, the end-to-end tests on a real X server, and the Windows program's
+# end-to-end tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd build
-ctest --output-on-failure -j "$(nproc)"
+(cd build && ctest --output-on-failure -j "$(nproc)")
+bash scripts/test-windows.sh

@@ -525,7 +525,10 @@ class Session:
         Return; then click the bottom middle, where a lone button sits."""
         gone = lambda: report not in self.reports()
         attempts = [
-            lambda: self.x("xdotool", "key", "--window", str(report), "Return"),
+            # The box may close on the key press itself, before xdotool lets go of
+            # the key; a Return left held would then repeat into the launcher.
+            lambda: (self.x("xdotool", "key", "--window", str(report), "Return", check=False),
+                     self.x("xdotool", "keyup", "Return", check=False)),
             lambda: (self.x("xdotool", "windowactivate", "--sync", str(report), check=False),
                      self.x("xdotool", "key", "Return")),
         ]

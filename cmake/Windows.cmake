@@ -1,0 +1,40 @@
+# The Windows program, cross-built with mingw-w64: the logic on the Win32
+# backend, with system statements of its own, linked statically so that it is
+# one file with nothing beside it.
+enable_language(RC)
+# windres takes none of the compiler's warning options.
+set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> -O coff <DEFINES> <INCLUDES> <SOURCE> <OBJECT>")
+
+target_compile_definitions(runtime_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_sources(runtime_core PRIVATE
+  platform/utf16_win32.cpp
+  platform/current_directory_win32.cpp
+  platform/directory_listing_win32.cpp
+  platform/file_bytes_win32.cpp
+  platform/file_deletion_win32.cpp
+  platform/native_path_win32.cpp
+  platform/program_start_win32.cpp)
+
+add_library(runtime_win32 STATIC platform/win32_backend.cpp)
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
+
+# The program file's icon and manifest; windres finds them beside the script.
+set(resources ${CMAKE_CURRENT_SOURCE_DIR}/window/resources)
+set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${resources})
+set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${resources}/icon.ico ${resources}/launcher.manifest)
+
+add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.rc)
+set_target_properties(launcher PROPERTIES OUTPUT_NAME "~OXRProgMan")
+target_link_libraries(launcher PRIVATE launcher_logic runtime_win32)
+target_link_options(launcher PRIVATE -municode -static)
+# A release build is the file players get: no symbols in it.
+target_link_options(launcher PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The stand-in for a game's program in the tests under Wine.
+add_executable(recording_program WIN32 tests/support/recording_program_win32.cpp)
+target_compile_definitions(recording_program PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_options(recording_program PRIVATE -municode -static)
+
+enable_testing()
+add_subdirectory(tests/e2e-wine)

@@ -1,0 +1,13 @@
+// The entry point only hands the window to the runtime.
+
+#include <windows.h>
+
+#include "platform/win32_backend.h"
+#include "window/form1.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    platform::Win32Backend backend;
+    Form1 form(backend);
+    form.run();
+    return 0;
+}

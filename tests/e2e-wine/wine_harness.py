@@ -1,0 +1,249 @@
+"""Drives the Windows launcher under Wine, as a person would: the Linux
+end-to-end harness (tests/e2e/harness.py) with the program started by wine.
+
+One Wine prefix serves the whole run; main() makes it in a temporary
+directory, with a home directory of its own there, so nothing of Wine's lands
+in the real one. Each session has its own X server with openbox
+(harness.Session) and ends with `wineserver -k` for that prefix, which stops
+every Windows process the session started and nothing else; so sessions run
+one after another.
+
+Command line:
+  --exe PATH             the Windows launcher, ~OXRProgMan.exe
+  --recorder PATH        the Windows recording test program
+  --source DIR           the source tree (for the built-in picture)
+  --linux-launcher PATH  the Linux launcher, for it to start Windows programs
+                         through wine (its tests are skipped without it)
+  -k PATTERN             only the tests whose names hold PATTERN
+"""
+
+import argparse
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import harness  # noqa: E402
+
+OWN_NAME = "~OXRProgMan.exe"
+
+# Two presses this close in time and place make a double-click on Windows,
+# whose second press is no click; a person means two clicks by waiting longer.
+DOUBLE_CLICK_SECONDS = 0.6
+DOUBLE_CLICK_PIXELS = 4
+
+
+class Wine:
+    exe = None
+    starter = None  # starts the copy of the launcher in the current directory with wine
+    linux_launcher = None
+    env = {}  # WINEPREFIX and the rest, for every Wine process of the run
+
+
+def windows_path(unix_path):
+    """A Linux path as Windows programs under Wine see it: on drive Z:."""
+    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--recorder", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--linux-launcher")
+    parser.add_argument("-k", dest="patterns", action="append")
+    args = parser.parse_args()
+    tools = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert", "wine", "wineserver", "wineboot")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print("skipped: needs " + ", ".join(missing), file=sys.stderr)
+        sys.exit(77)
+    Wine.exe = os.path.abspath(args.exe)
+    Wine.linux_launcher = args.linux_launcher and os.path.abspath(args.linux_launcher)
+    harness.Config.recorder = os.path.abspath(args.recorder)
+    harness.Config.source = os.path.abspath(args.source)
+
+    root = tempfile.mkdtemp(prefix="launcher-wine-")
+    try:
+        Wine.starter = os.path.join(root, "start-launcher")
+        with open(Wine.starter, "w") as script:
+            script.write('#!/bin/sh\nexec wine "$PWD/%s"\n' % OWN_NAME)
+        os.chmod(Wine.starter, 0o755)
+        prepare_prefix(root)
+        loader = unittest.TestLoader()
+        loader.testNamePatterns = ["*%s*" % p for p in args.patterns] if args.patterns else None
+        here = os.path.dirname(os.path.abspath(__file__))
+        suite = loader.discover(here, pattern="test_*.py", top_level_dir=here)
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+    finally:
+        stop_wine()
+        shutil.rmtree(root, ignore_errors=True)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+def prepare_prefix(root):
+    home = os.path.join(root, "home")
+    os.mkdir(home)
+    Wine.env = {
+        "WINEPREFIX": os.path.join(root, "prefix"),
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        # No downloads of Mono or Gecko, no menu entries on the desktop.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+    }
+    env = dict(os.environ, **Wine.env)
+    env.pop("DISPLAY", None)
+    started = time.monotonic()
+    subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   check=True, timeout=300)
+    subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
+    print("Wine prefix ready in %.1f s" % (time.monotonic() - started), file=sys.stderr)
+
+
+def stop_wine():
+    """Ends every process of this run's prefix, and only those."""
+    env = dict(os.environ, **Wine.env)
+    subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def holder_of(path):
+    """The Linux process, other than wineserver, that holds a file open; a
+    Windows process under Wine is one Linux process."""
+    if not os.path.exists(path):
+        return None
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % pid) as comm:
+                if comm.read().startswith("wineserver"):
+                    continue
+            fds = os.listdir("/proc/%s/fd" % pid)
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                if os.readlink("/proc/%s/fd/%s" % (pid, fd)) == path:
+                    return int(pid)
+            except OSError:
+                pass
+    return None
+
+
+class WineGame(harness.GameDir):
+    """A game directory with the Windows launcher dropped into it, as a player
+    would; its programs are copies of the Windows recording program."""
+
+    def __init__(self, savedata=True):
+        super().__init__(savedata)
+        shutil.copy(Wine.exe, self.file(OWN_NAME))
+        self._linux_pids = {}
+
+    def records_list(self):
+        """The records, each with "pid" its program's Linux process id as the
+        Linux records have it (found while the program lingers; otherwise the
+        Windows id negated, which names no process), and "windows_pid"."""
+        records = super().records_list()
+        for record in records:
+            record["windows_pid"] = record["pid"]
+            record["pid"] = self._linux_pid(record["pid"])
+        return records
+
+    def _linux_pid(self, windows_pid):
+        if windows_pid not in self._linux_pids:
+            found = holder_of(os.path.join(self.records, "%d.alive" % windows_pid))
+            if found is None:
+                return -windows_pid
+            self._linux_pids[windows_pid] = found
+        return self._linux_pids[windows_pid]
+
+    def stop_programs(self):
+        pass  # the session's wineserver -k ends them
+
+
+class WineSession(harness.Session):
+    """An X server with openbox, and the Windows launcher started by wine in a
+    game directory; or, with linux=True, the Linux launcher with wine at hand."""
+
+    def __init__(self, game, linger=None, linux=False):
+        super().__init__(game, linger=linger)
+        self.launcher_env.update(Wine.env)
+        self.launcher_env["LAUNCHER_TEST_RECORDS"] = windows_path(game.records)
+        self.linux = linux
+        self.last_press = (0.0, None)
+
+    def start(self, wait_for_window=True):
+        # Sessions run one at a time, so the harness's one launcher can change.
+        harness.Config.launcher = Wine.linux_launcher if self.linux else Wine.starter
+        return super().start(wait_for_window)
+
+    def _pause_for_double_click(self, screen_point):
+        at, where = self.last_press
+        if where is not None and math.dist(where, screen_point) <= DOUBLE_CLICK_PIXELS:
+            time.sleep(max(0.0, at + DOUBLE_CLICK_SECONDS - time.monotonic()))
+
+    def click(self, point, button=1):
+        screen_point = self.to_screen(point)
+        self._pause_for_double_click(screen_point)
+        super().click(point, button)
+        self.last_press = (time.monotonic(), screen_point)
+
+    def press(self, point, button=1):
+        screen_point = self.to_screen(point)
+        self._pause_for_double_click(screen_point)
+        super().press(point, button)
+        self.last_press = (time.monotonic(), screen_point)
+
+    def dismiss_report(self, report):
+        # Return on the focused report, by plain key events. Aimed at the report
+        # with --window, xdotool fails once the box has closed on the press, and
+        # leaves Return held down: its repeats would reach the launcher's window,
+        # where Return restores a minimised window.
+        self.x("xdotool", "windowactivate", "--sync", str(report), check=False)
+        self.x("xdotool", "key", "Return", check=False)
+        try:
+            harness.wait_until(lambda: report not in self.reports(), "the report to close", timeout=3)
+        except AssertionError:
+            super().dismiss_report(report)
+
+    def close(self):
+        stop_wine()
+        super().close()
+
+
+class TestCase(harness.TestCase):
+    def game(self, programs=(), savedata=True):
+        game = WineGame(savedata=savedata)
+        self.addCleanup(game.remove)
+        for name in programs:
+            game.add_program(name)
+        return game
+
+    def session(self, game, start=True, **kwargs):
+        session = WineSession(game, **kwargs)
+        self.addCleanup(self._close, session)
+        if start:
+            session.start()
+        return session
+
+    def assertRecordedStart(self, record, game, file_name):
+        """A record shows the program file_name started by the Windows launcher:
+        exactly that file, shown normally, in the game directory, with the path
+        the launcher made of its label (which always ends in ".exe") quoted as
+        the command line's one word."""
+        self.assertEqual(record["module"], windows_path(game.file(file_name)), record)
+        made = windows_path(game.file(file_name[:-4] + ".exe"))
+        self.assertEqual(record["cmdline"], '"%s"' % made, record)
+        self.assertEqual(record["program"], made, record)
+        self.assertEqual(record["argc"], "1", record)
+        self.assertEqual(record["show"], "1", record)
+        self.assertEqual(record["cwd"], windows_path(game.path), record)
