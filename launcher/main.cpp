@@ -4,7 +4,8 @@
 #include "window/form1.h"
 
 int main() {
-    platform::DesktopBackend backend;
+    // The backend decodes the built-in picture while it connects to the display.
+    platform::DesktopBackend backend(window::backgroundPicture());
     Form1 form(backend);
     form.run();
     return 0;

@@ -1,8 +1,18 @@
 #include "platform/desktop_backend.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
@@ -76,7 +86,7 @@ int runWidth(TTF_Font* font, const std::string& run) {
 
 }  // namespace
 
-DesktopBackend::DesktopBackend() {
+DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
     // Software drawing: the GPU paths cost several times the start-up time and
     // memory for one still picture with some text.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -90,12 +100,36 @@ DesktopBackend::DesktopBackend() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display", SDL_GetError());
+    // Nothing here reads typed text, so the window system's compose table, whose
+    // parsing takes most of SDL_Init's time, is left unread. The programs the
+    // launcher starts get the environment as it was.
+    const char* composeFile = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> previousComposeFile =
+        composeFile != nullptr ? std::optional<std::string>(composeFile) : std::nullopt;
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // Fontconfig's set-up and the first picture's decoding take as long as
+    // SDL_Init and need nothing from it, so they run beside it. Both threads end
+    // here, before the environment changes back.
+    std::thread fontSetUp([] { FcInit(); });
+    std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+    firstPictureBytes_ = firstPicture;
+    const int initialised = SDL_Init(SDL_INIT_VIDEO);
+    fontSetUp.join();
+    firstPictureDecoding.join();
+    if (previousComposeFile) {
+        ::setenv("XCOMPOSEFILE", previousComposeFile->c_str(), 1);
+    } else {
+        ::unsetenv("XCOMPOSEFILE");
+    }
+    if (initialised != 0) fail("cannot open the display", SDL_GetError());
     if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
 }
 
 DesktopBackend::~DesktopBackend() {
     for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
+    for (const auto& [file, bytes] : fontFiles_) {
+        if (!bytes.empty()) ::munmap(const_cast<unsigned char*>(bytes.data()), bytes.size());
+    }
     SDL_FreeSurface(backdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     TTF_Quit();
@@ -152,7 +186,13 @@ PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
     return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
 }
 
-PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) { return decodeSdlPicture(bytes); }
+PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
+    if (!firstPictureBytes_.empty() && bytes.data() == firstPictureBytes_.data() && bytes.size() == firstPictureBytes_.size()) {
+        firstPictureBytes_ = {};
+        return std::move(firstPicture_);
+    }
+    return decodeSdlPicture(bytes);
+}
 
 void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
@@ -240,10 +280,15 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
 }
 
 void DesktopBackend::drawLabels(SDL_Surface* target) {
+    const SDL_Rect window{0, 0, target->w, target->h};
     for (const Label* label : form_->labels()) {
         if (!label->Visible()) continue;
-        const SDL_Rect box{toPixels(label->Left()), toPixels(label->Top()), toPixels(label->Width()),
-                           toPixels(label->Height())};
+        // Labels past the window's edge, as a long list of programs makes, would
+        // be clipped away whole: they are neither measured nor rendered.
+        const PixelPoint corner{toPixels(label->Left()), toPixels(label->Top())};
+        if (corner.x >= window.w || corner.y >= window.h) continue;
+        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width()), toPixels(label->Height())};
+        if (SDL_HasIntersection(&box, &window) == SDL_FALSE) continue;
         const Font& font = label->font();
         const Colour fore = label->ForeColor();
         const SDL_Color colour{static_cast<Uint8>(red(fore)), static_cast<Uint8>(green(fore)), static_cast<Uint8>(blue(fore)),
@@ -281,9 +326,14 @@ void DesktopBackend::drawText(SDL_Surface* target, const Font& font, std::string
     }
 }
 
+// Shaping text is the costliest part of measuring it, and the same captions
+// and lines are measured again at every label made and every frame drawn.
 int DesktopBackend::textWidth(const Font& font, std::string_view text) {
+    std::pair<FaceKey, std::string> key{faceKey(font), std::string(text)};
+    if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
     int width = 0;
     for (const TextRun& run : runsOf(font, text)) width += runWidth(run.face, run.text);
+    widths_.emplace(std::move(key), width);
     return width;
 }
 
@@ -305,9 +355,35 @@ std::vector<DesktopBackend::TextRun> DesktopBackend::runsOf(const Font& font, st
 // The face for a label's font, or for one character the font's own face lacks
 // (its own face again when no face has it).
 TTF_Font* DesktopBackend::faceFor(const Font& font, char32_t missing) {
-    const int pixels = pixelsForPoints(font.sizePoints);
-    const FaceKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, missing};
+    const FaceKey key = faceKey(font, missing);
     if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
+
+    const FaceMatch& match = matchFor(font, missing);
+    TTF_Font* face = nullptr;
+    if (match.lacksCharacter) {
+        face = faceFor(font);
+    } else if (!match.file.empty()) {
+        int style = TTF_STYLE_NORMAL;
+        if (match.madeUpBold) style |= TTF_STYLE_BOLD;
+        if (match.madeUpItalic) style |= TTF_STYLE_ITALIC;
+        if (font.underline) style |= TTF_STYLE_UNDERLINE;
+        if (font.strikethrough) style |= TTF_STYLE_STRIKETHROUGH;
+        face = openFace(match.file, match.index, pixelsForPoints(font.sizePoints), style);
+    }
+    if (face == nullptr) fail("no font for " + font.face, TTF_GetError());
+    faces_.emplace(key, face);
+    return face;
+}
+
+DesktopBackend::FaceKey DesktopBackend::faceKey(const Font& font, char32_t missing) {
+    return {font.face, pixelsForPoints(font.sizePoints), font.weight, font.italic, font.underline, font.strikethrough, missing};
+}
+
+// Asking fontconfig costs more than opening the face it names, and its answer
+// is the same for every size: each face name, weight and slant is asked once.
+const DesktopBackend::FaceMatch& DesktopBackend::matchFor(const Font& font, char32_t missing) {
+    const MatchKey key{font.face, font.weight, font.italic, missing};
+    if (const auto found = matches_.find(key); found != matches_.end()) return found->second;
 
     // The Windows interface face is rarely installed; its successor and Arial
     // come next, and fontconfig maps Arial to a face of the same metrics.
@@ -325,7 +401,7 @@ TTF_Font* DesktopBackend::faceFor(const Font& font, char32_t missing) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
 
     FcChar8* file = nullptr;
@@ -333,44 +409,58 @@ TTF_Font* DesktopBackend::faceFor(const Font& font, char32_t missing) {
     int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
     FcBool embolden = FcFalse;
     FcMatrix* shear = nullptr;
-    if (match != nullptr) {
-        FcPatternGetString(match, FC_FILE, 0, &file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &covered);
-        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-        FcPatternGetMatrix(match, FC_MATRIX, 0, &shear);
+    if (found != nullptr) {
+        FcPatternGetString(found, FC_FILE, 0, &file);
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+        FcPatternGetCharSet(found, FC_CHARSET, 0, &covered);
+        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+        FcPatternGetMatrix(found, FC_MATRIX, 0, &shear);
     }
-    TTF_Font* face = nullptr;
-    if (missing != 0 && (covered == nullptr || FcCharSetHasChar(covered, missing) == FcFalse)) {
-        face = faceFor(font);
-    } else if (file != nullptr) {
-        // Slant and weight are made up only where the face found has none.
-        // Fontconfig's own rules for that report the made-up weight and slant
-        // as the face's, and say so by emboldening or shearing instead.
-        int style = TTF_STYLE_NORMAL;
-        if (embolden == FcTrue || (font.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD)) style |= TTF_STYLE_BOLD;
-        if ((shear != nullptr && shear->xy != 0) || (font.italic && slant == FC_SLANT_ROMAN)) style |= TTF_STYLE_ITALIC;
-        if (font.underline) style |= TTF_STYLE_UNDERLINE;
-        if (font.strikethrough) style |= TTF_STYLE_STRIKETHROUGH;
-        face = openFace(reinterpret_cast<const char*>(file), index, pixels, style);
-    }
-    if (match != nullptr) FcPatternDestroy(match);
-    if (face == nullptr) fail("no font for " + font.face, TTF_GetError());
-    faces_.emplace(key, face);
-    return face;
+    FaceMatch match;
+    match.lacksCharacter = missing != 0 && (covered == nullptr || FcCharSetHasChar(covered, missing) == FcFalse);
+    if (file != nullptr) match.file = reinterpret_cast<const char*>(file);
+    match.index = index;
+    // Slant and weight are made up only where the face found has none.
+    // Fontconfig's own rules for that report the made-up weight and slant as
+    // the face's, and say so by emboldening or shearing instead.
+    match.madeUpBold = embolden == FcTrue || (font.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD);
+    match.madeUpItalic = (shear != nullptr && shear->xy != 0) || (font.italic && slant == FC_SLANT_ROMAN);
+    if (found != nullptr) FcPatternDestroy(found);
+    return matches_.emplace(key, std::move(match)).first->second;
 }
 
 // Each file opens once per size and style, however many fonts it serves.
 TTF_Font* DesktopBackend::openFace(const std::string& file, int index, int pixels, int style) {
     const OpenFaceKey key{file, index, pixels, style};
     if (const auto found = openFaces_.find(key); found != openFaces_.end()) return found->second;
-    TTF_Font* face = TTF_OpenFontIndex(file.c_str(), pixels, index);
+    const std::span<const unsigned char> bytes = fontFileBytes(file);
+    TTF_Font* face = bytes.empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
+                                   : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                                                         pixels, index);
     if (face == nullptr) return nullptr;
     TTF_SetFontStyle(face, style);
     openFaces_.emplace(key, face);
     return face;
+}
+
+// A font file is mapped into memory once and read from there by every face
+// opened from it: read through a file stream, each table and each glyph cost a
+// seek and a read of their own. Empty when the file cannot be mapped.
+std::span<const unsigned char> DesktopBackend::fontFileBytes(const std::string& file) {
+    if (const auto found = fontFiles_.find(file); found != fontFiles_.end()) return found->second;
+    std::span<const unsigned char> bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) bytes = {static_cast<const unsigned char*>(mapped), size};
+    }
+    if (fd >= 0) ::close(fd);
+    fontFiles_.emplace(file, bytes);
+    return bytes;
 }
 
 }  // namespace platform

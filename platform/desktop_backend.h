@@ -18,8 +18,10 @@
 // scaling for high-density screens, repainting while the report box is up.
 
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -31,7 +33,10 @@ namespace platform {
 
 class DesktopBackend : public Backend {
 public:
-    DesktopBackend();
+    // `firstPicture`: the bytes of the picture the window shows first, decoded
+    // while the window system starts; decodePicture hands that picture over
+    // when asked for those very bytes.
+    explicit DesktopBackend(std::span<const unsigned char> firstPicture = {});
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
@@ -65,7 +70,18 @@ private:
     int textWidth(const Font& font, std::string_view text);
     std::vector<TextRun> runsOf(const Font& font, std::string_view text);
     TTF_Font* faceFor(const Font& font, char32_t missing = 0);
+    // What fontconfig found for a font's face name, weight and slant, and for
+    // a character looked for (0 for the font's own face).
+    struct FaceMatch {
+        bool lacksCharacter = false;  // no face has the character looked for
+        std::string file;             // empty when nothing was found
+        int index = 0;
+        bool madeUpBold = false;
+        bool madeUpItalic = false;
+    };
+    const FaceMatch& matchFor(const Font& font, char32_t missing);
     TTF_Font* openFace(const std::string& file, int index, int pixels, int style);
+    std::span<const unsigned char> fontFileBytes(const std::string& file);
 
     SDL_Window* window_ = nullptr;
     Colour backColour_ = 0;
@@ -78,13 +94,25 @@ private:
     PicturePtr backdropPicture_;
     SDL_Surface* backdrop_ = nullptr;
 
+    // The first picture, decoded early, until it is asked for.
+    std::span<const unsigned char> firstPictureBytes_;
+    PicturePtr firstPicture_;
+
     // Face name, pixel size, weight, italic, underline, strikethrough, and the
     // character looked for (0 for the font's own face).
     using FaceKey = std::tuple<std::string, int, int, bool, bool, bool, char32_t>;
+    static FaceKey faceKey(const Font& font, char32_t missing = 0);
     std::map<FaceKey, TTF_Font*> faces_;
+    // Face name, weight, italic, and the character looked for.
+    using MatchKey = std::tuple<std::string, int, bool, char32_t>;
+    std::map<MatchKey, FaceMatch> matches_;
+    // Widths of texts already measured, by font.
+    std::map<std::pair<FaceKey, std::string>, int> widths_;
     // File, index in it, pixel size, style: the faces opened, owned here.
     using OpenFaceKey = std::tuple<std::string, int, int, int>;
     std::map<OpenFaceKey, TTF_Font*> openFaces_;
+    // The font files those faces read, mapped into memory, by file.
+    std::map<std::string, std::span<const unsigned char>> fontFiles_;
 };
 
 }  // namespace platform

@@ -26,8 +26,12 @@ bool isListable(int directoryFd, const dirent& entry) {
 }  // namespace
 
 std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern) {
-    const std::string directory = runtimeDirectory.empty() ? "." : nativePath(runtimeDirectory);
+    std::string directory = runtimeDirectory.empty() ? "." : spelledPath(runtimeDirectory);
     DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr && !runtimeDirectory.empty()) {
+        directory = nativePath(runtimeDirectory);
+        dir = ::opendir(directory.c_str());
+    }
     if (dir == nullptr) {
         const int error = errno;
         if (error == EACCES || error == EPERM) throw errors::pathFileAccessError(directory);

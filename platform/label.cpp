@@ -6,7 +6,6 @@
 namespace platform {
 
 Label::Label(Form& form, LabelSettings settings, Integer index) : form_(form), settings_(std::move(settings)), index_(index) {
-    fitToCaption();
     form_.addLabel(*this);
 }
 
@@ -14,7 +13,7 @@ Label::~Label() { form_.removeLabel(*this); }
 
 void Label::setCaption(std::string caption) {
     settings_.caption = std::move(caption);
-    fitToCaption();
+    fitted_ = false;
     changed();
 }
 
@@ -40,12 +39,14 @@ void Label::setTop(Single top) {
 
 void Label::Refresh() { form_.backend().repaintNow(); }
 
+// The size is asked for only when the point is past the top-left corner.
 bool Label::contains(Single x, Single y) const {
-    return x >= settings_.left && x < settings_.left + settings_.width && y >= settings_.top &&
-           y < settings_.top + settings_.height;
+    return x >= settings_.left && y >= settings_.top && x < settings_.left + Width() && y < settings_.top + Height();
 }
 
-void Label::fitToCaption() {
+void Label::fitToCaption() const {
+    if (fitted_) return;
+    fitted_ = true;
     if (!settings_.autoSize) return;
     const PixelSize size = form_.backend().measureText(settings_.font, settings_.caption);
     settings_.width = static_cast<Single>(size.width) * kTwipsPerPixel;

@@ -44,12 +44,23 @@ public:
     void setLeft(Single left);
     Single Top() const { return settings_.top; }
     void setTop(Single top);
-    Single Width() const { return settings_.width; }
-    Single Height() const { return settings_.height; }
+    // An auto-sized label is measured when its size is first asked for, not at
+    // every caption it is given: most of a long list of programs is never seen.
+    Single Width() const {
+        fitToCaption();
+        return settings_.width;
+    }
+    Single Height() const {
+        fitToCaption();
+        return settings_.height;
+    }
     const Font& font() const { return settings_.font; }
     Alignment alignment() const { return settings_.alignment; }
     bool autoSize() const { return settings_.autoSize; }
-    const LabelSettings& settings() const { return settings_; }
+    const LabelSettings& settings() const {
+        fitToCaption();
+        return settings_;
+    }
 
     // Repaints the window now.
     void Refresh();
@@ -60,11 +71,12 @@ public:
     std::function<void()> onClick;
 
 private:
-    void fitToCaption();
+    void fitToCaption() const;
     void changed();
 
     Form& form_;
-    LabelSettings settings_;
+    mutable LabelSettings settings_;  // its size is fitted to the caption on demand
+    mutable bool fitted_ = false;
     Integer index_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -16,10 +17,22 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
 }
 
+// Sorting a large directory makes many comparisons of names that share long
+// beginnings: equal bytes, which fold alike, are passed over eight at a time,
+// and only bytes that differ are folded.
 bool nameLess(std::string_view a, std::string_view b) {
-    const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                     [](char x, char y) { return fold(x) < fold(y); });
-    if (folded || !equalIgnoringCase(a, b)) return folded;
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < common) {
+        if (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0) {
+            i += 8;
+            continue;
+        }
+        const unsigned char x = fold(a[i]), y = fold(b[i]);
+        if (x != y) return x < y;
+        ++i;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
 }
 

@@ -12,4 +12,9 @@ namespace platform {
 
 std::string nativePath(std::string_view runtimePath);
 
+// The same path with this system's separators and nothing looked up: what
+// nativePath gives whenever the path exists as spelled. Statements that try it
+// first save nativePath's look-up on the way to their own.
+std::string spelledPath(std::string_view runtimePath);
+
 }  // namespace platform

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the launcher and its benchmarks in build-bench and prints one table of
+# figures and ratios, every figure measured side by side in this one run:
+# start-up on a private Xvfb (no window manager, or openbox with
+# BENCH_WM=openbox) against dmenu and a bare SDL2 program, start-up with many
+# programs, the file list's re-read and the cleanup against bare system calls.
+#   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
+#   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+rounds=${BENCH_ROUNDS:-15}
+repeats=${BENCH_REPEATS:-12}
+
+bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
+launcher=$source/build-bench/~OXRProgMan
+timer=$source/build-bench/bench/map_timer
+baseline=$source/build-bench/bench/sdl_baseline
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/launcher-bench-XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Game directories: a copy of the demo, and homes of 10, 1000 and 10000 empty
+# program files (discovery never runs them), each with the launcher dropped in.
+cp -a demo "$scratch/demo"
+rm -f "$scratch/demo/README.md"
+for count in 10 1000 10000; do
+  home=$scratch/programs-$count
+  mkdir -p "$home/Savedata"
+  (cd "$home" && seq -f 'Prog%05g.exe' 1 "$count" | xargs touch && seq -f 'Prog%05g.exe' 1 "$count" | xargs chmod +x)
+done
+for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
+printf 'Game\nSetup\n' >"$scratch/dmenu-input"
+
+# The server numbers itself; -noreset keeps it from resetting whenever its last
+# client leaves between two runs; map_timer needs its black root (-br).
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$scratch/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$scratch/display")
+if [ "${BENCH_WM:-}" = openbox ]; then
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+fi
+
+cases=(launcher_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000)
+start_case() {
+  case $1 in
+    launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
+    dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
+    sdl_baseline) "$timer" -- "$baseline" ;;
+    launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
+  esac
+}
+
+echo "Start-up: $rounds rounds of ${#cases[*]} cases, after one warm-up round ($DISPLAY, window manager: ${BENCH_WM:-none})" >&2
+samples=$scratch/startups
+for round in $(seq 0 "$rounds"); do
+  # Each round starts the cases in a rotated order, so none always goes first.
+  for i in "${!cases[@]}"; do
+    name=${cases[$(((i + round) % ${#cases[*]}))]}
+    figures=$(start_case "$name")
+    [ "$round" -eq 0 ] || echo "$name $round $figures" >>"$samples"
+  done
+done
+
+echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare way in turns" >&2
+"$source/build-bench/bench/runtime_bench" --benchmark_repetitions="$repeats" \
+  --benchmark_enable_random_interleaving=true --benchmark_min_time=0.02 \
+  --benchmark_report_aggregates_only=true --benchmark_out_format=json \
+  --benchmark_out="$scratch/runtime.json" >/dev/null 2>"$scratch/runtime.log"
+
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo
+python3 bench/table.py "$samples" "$scratch/runtime.json"
