@@ -6,7 +6,6 @@ import os
 
 import harness
 import wine_harness
-from harness import label_point, settle
 
 # Two columns' worth, in mixed letter case; names beyond ASCII, one outside
 # the 16-bit range, cross the UTF-8 and UTF-16 boundary both ways (listed,
@@ -39,34 +38,7 @@ class WindowsGridTest(wine_harness.TestCase):
         s = self.session(game)
 
         s.step_routine()  # Just launch: the window stays for the next click
-        expected = sorted(PROGRAMS, key=runtime_order)
-        for k, file_name in enumerate(expected):
-            s.click(label_point(k))
-            records = game.wait_for_records(k + 1, "a start from label %d (%s)" % (k, file_name))
-            self.assertEqual(len(records), k + 1, "label %d started more than one program" % k)
-            self.assertRecordedStart(records[-1], game, file_name)
-        self.assertEqual(s.wm_state(), "Normal")
-
-        # Where the next labels would stand there is only background. Only a
-        # left click on a label starts: not a right or middle click, nor a left
-        # press released elsewhere.
-        s.click(label_point(len(expected)))
-        s.click(label_point(len(expected) + 1))
-        s.click(label_point(0), button=3)
-        s.click(label_point(1), button=2)
-        position = s.geometry().position
-        s.press(label_point(2))
-        s.pointer_to(s.to_screen(harness.BACKGROUND_POINTS[0]))
-        s.release()
-        settle(0.3)
-        self.assertEqual(s.geometry().position, position, "a press on a label moved the window")
-        s.click(label_point(3))
-        game.wait_for_records(len(expected) + 1)
-        settle()
-        records = game.records_list()
-        self.assertEqual(len(records), len(expected) + 1)
-        self.assertRecordedStart(records[-1], game, expected[3])
-
+        self.assertLabelsStartInOrder(s, game, sorted(PROGRAMS, key=runtime_order))
 
 if __name__ == "__main__":
     harness.main()

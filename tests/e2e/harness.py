@@ -606,3 +606,33 @@ class TestCase(unittest.TestCase):
         self.assertEqual(os.path.realpath(os.path.join(record["cwd"], record["program"])),
                          os.path.realpath(game.file(file_name)), record)
         self.assertEqual(record["argc"], "1", record)
+
+    def assertLabelsStartInOrder(self, s, game, expected):
+        """Under "Just launch", a click on each label place starts the expected
+        program file, one each; clicks that are no label click (the places after
+        the last label, right and middle clicks, a press released elsewhere)
+        start nothing and move nothing."""
+        for k, file_name in enumerate(expected):
+            s.click(label_point(k))
+            records = game.wait_for_records(k + 1, "a start from label %d (%s)" % (k, file_name))
+            self.assertEqual(len(records), k + 1, "label %d started more than one program" % k)
+            self.assertRecordedStart(records[-1], game, file_name)
+        self.assertEqual(s.wm_state(), "Normal")
+
+        s.click(label_point(len(expected)))
+        s.click(label_point(len(expected) + 1))
+        s.click(label_point(0), button=3)
+        s.click(label_point(1), button=2)
+        position = s.geometry().position
+        s.press(label_point(2))
+        s.pointer_to(s.to_screen(BACKGROUND_POINTS[0]))
+        s.release()
+        settle(0.3)
+        self.assertEqual(s.geometry().position, position, "a press on a label moved the window")
+        # A last click, so that everything above has surely been handled.
+        s.click(label_point(3))
+        game.wait_for_records(len(expected) + 1)
+        settle()
+        records = game.records_list()
+        self.assertEqual(len(records), len(expected) + 1)
+        self.assertRecordedStart(records[-1], game, expected[3])

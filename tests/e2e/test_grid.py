@@ -4,7 +4,7 @@ and that a click on each starts its own program."""
 import os
 
 import harness
-from harness import label_point, settle
+from harness import label_point
 
 # Mixed case, so that a case-sensitive sort would put the capitalised ones
 # first; mixed extension case, which the listing ignores; a space and a quote,
@@ -33,33 +33,7 @@ class GridTest(harness.TestCase):
         s = self.session(game)
 
         s.step_routine()  # Just launch: the window stays for the next click
-        expected = sorted(PROGRAMS, key=str.lower)
-        for k, file_name in enumerate(expected):
-            s.click(label_point(k))
-            records = game.wait_for_records(k + 1, "a start from label %d (%s)" % (k, file_name))
-            self.assertEqual(len(records), k + 1, "label %d started more than one program" % k)
-            self.assertRecordedStart(records[-1], game, file_name)
-        self.assertEqual(s.wm_state(), "Normal")
-
-        # Where a 31st and 32nd label would stand there is only background.
-        s.click(label_point(len(expected)))
-        s.click(label_point(len(expected) + 1))
-        # Only a left click on a label starts: not a right or middle click, nor a
-        # left press that is released elsewhere.
-        s.click(label_point(0), button=3)
-        s.click(label_point(1), button=2)
-        position = s.geometry().position
-        s.press(label_point(2))
-        s.pointer_to(s.to_screen(harness.BACKGROUND_POINTS[0]))
-        s.release()
-        settle(0.3)
-        self.assertEqual(s.geometry().position, position, "a press on a label moved the window")
-        # A last click, so that everything above has surely been handled.
-        s.click(label_point(3))
-        records = game.wait_for_records(len(expected) + 1)
-        settle()
-        records = game.records_list()
-        self.assertEqual([os.path.basename(r["program"]) for r in records[len(expected):]], [expected[3]])
+        self.assertLabelsStartInOrder(s, game, sorted(PROGRAMS, key=str.lower))
 
     def test_fourth_column_and_labels_past_the_edge(self):
         names = ["%s%02d.exe" % ("Prog" if i % 2 else "prog", i) for i in range(60)]
