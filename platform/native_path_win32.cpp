@@ -7,4 +7,6 @@ namespace platform {
 // them.
 std::string nativePath(std::string_view runtimePath) { return std::string(runtimePath); }
 
+std::string spelledPath(std::string_view runtimePath) { return std::string(runtimePath); }
+
 }  // namespace platform
