@@ -78,6 +78,29 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
     return codePoint;
 }
 
+// An environment variable set while this lasts, then put back as it was: the
+// programs the launcher starts get the environment it was given.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const char* value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        ::setenv(name, value, 1);
+    }
+    ~EnvironmentOverride() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 int runWidth(TTF_Font* font, const std::string& run) {
     int width = 0, height = 0;
     if (TTF_SizeUTF8(font, run.c_str(), &width, &height) != 0) return 0;
@@ -100,26 +123,27 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
-    // Nothing here reads typed text, so the window system's compose table, whose
-    // parsing takes most of SDL_Init's time, is left unread. The programs the
-    // launcher starts get the environment as it was.
-    const char* composeFile = std::getenv("XCOMPOSEFILE");
-    const std::optional<std::string> previousComposeFile =
-        composeFile != nullptr ? std::optional<std::string>(composeFile) : std::nullopt;
-    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
-    // Fontconfig's set-up and the first picture's decoding take as long as
-    // SDL_Init and need nothing from it, so they run beside it. Both threads end
-    // here, before the environment changes back.
-    std::thread fontSetUp([] { FcInit(); });
-    std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
-    firstPictureBytes_ = firstPicture;
-    const int initialised = SDL_Init(SDL_INIT_VIDEO);
-    fontSetUp.join();
-    firstPictureDecoding.join();
-    if (previousComposeFile) {
-        ::setenv("XCOMPOSEFILE", previousComposeFile->c_str(), 1);
-    } else {
-        ::unsetenv("XCOMPOSEFILE");
+    int initialised = 0;
+    {
+        // Nothing here reads typed text, so the window system's compose table,
+        // whose parsing takes most of SDL_Init's time, is left unread. With no
+        // session bus named, D-Bus would fork a helper to look for one, for
+        // input methods and screen savers this window never uses: it is told
+        // there is none, and nothing forks beside the threads below.
+        const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
+        std::optional<EnvironmentOverride> noBusSearch;
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+            noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        }
+        // Fontconfig's set-up and the first picture's decoding take as long as
+        // SDL_Init and need nothing from it, so they run beside it. Both threads
+        // end here, before the environment is put back.
+        std::thread fontSetUp([] { FcInit(); });
+        std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+        firstPictureBytes_ = firstPicture;
+        initialised = SDL_Init(SDL_INIT_VIDEO);
+        fontSetUp.join();
+        firstPictureDecoding.join();
     }
     if (initialised != 0) fail("cannot open the display", SDL_GetError());
     if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());

@@ -76,7 +76,7 @@ def main():
     Config.launcher = os.path.abspath(args.launcher)
     Config.recorder = os.path.abspath(args.recorder)
     Config.source = os.path.abspath(args.source)
-    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert")
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert", "xmessage")
                if shutil.which(tool) is None]
     if missing:
         print("skipped: needs " + ", ".join(missing), file=sys.stderr)
@@ -357,6 +357,30 @@ class Session:
                     self.display, openbox.returncode, _read(self.openbox_log.name), _read(self.xvfb_log.name)))
             return "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
         wait_until(managed, "openbox to manage the screen", timeout=START_WAIT)
+        # openbox names itself on the root window before it takes map requests,
+        # and a window mapped in between is never managed. A probe window that
+        # it has managed tells that it now does; a probe that slipped in
+        # between is replaced by another.
+        deadline = time.monotonic() + START_WAIT
+        while not self._probe_managed():
+            if time.monotonic() > deadline:
+                raise DisplayFailed("openbox on %s manages no window" % self.display)
+
+    def _probe_managed(self):
+        probe = subprocess.Popen(["xmessage", "-name", "wm-probe", "probe"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            def state():
+                ids = self.x("xdotool", "search", "--classname", "^wm-probe$", check=False).split()
+                return ids and "window state" in self.x("xprop", "-id", ids[0], "WM_STATE", check=False)
+            try:
+                wait_until(state, "the probe window to be managed", timeout=2)
+                return True
+            except AssertionError:
+                return False
+        finally:
+            probe.kill()
+            probe.wait()
 
     def x(self, *command, check=True, status=False):
         """Runs an X tool on this session's display; returns its output (or,
