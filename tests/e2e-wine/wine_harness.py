@@ -20,6 +20,7 @@ Command line:
 import argparse
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,17 @@ OWN_NAME = "~OXRProgMan.exe"
 # whose second press is no click; a person means two clicks by waiting longer.
 DOUBLE_CLICK_SECONDS = 0.6
 DOUBLE_CLICK_PIXELS = 4
+
+
+
+# Where the launcher's own code lies in its process (its image base and size).
+PROGRAM_IMAGE = range(0x140000000, 0x140000000 + 0x1000000)
+
+
+def wine_crashed_outside_the_program(stderr):
+    """Whether Wine reported a page fault at an address outside the launcher's image."""
+    match = re.search(r"Unhandled page fault on \w+ access to \w+ at address ([0-9A-Fa-f]+)", stderr)
+    return match is not None and int(match.group(1), 16) not in PROGRAM_IMAGE
 
 
 class Wine:
@@ -184,6 +196,18 @@ class WineSession(harness.Session):
     def start(self, wait_for_window=True):
         # Sessions run one at a time, so the harness's one launcher can change.
         harness.Config.launcher = Wine.linux_launcher if self.linux else Wine.starter
+        try:
+            return super().start(wait_for_window)
+        except AssertionError:
+            if not wait_for_window or not wine_crashed_outside_the_program(self.stderr()):
+                raise
+        # Now and then Wine itself faults at start-up, in one of its own DLLs,
+        # while a fresh wineserver brings up its services; one more start tells
+        # that apart from a launcher that cannot start.
+        sys.stderr.write("--- Wine faulted outside the launcher at start-up; starting it once more ---\n"
+                         + self.stderr() + "\n")
+        self.launcher.kill()
+        self.launcher.wait()
         return super().start(wait_for_window)
 
     def _pause_for_double_click(self, screen_point):
