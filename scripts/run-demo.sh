@@ -16,11 +16,13 @@ if [ -n "${DISPLAY:-}" ]; then
   exec ./~OXRProgMan
 fi
 echo "No display: running on a virtual one for 10 seconds; screenshot in $scratch.png"
-Xvfb :99 -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb=$!
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch.display" >/dev/null 2>&1 & xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
-DISPLAY=:99 ./~OXRProgMan & launcher=$!
+for _ in $(seq 100); do [ -s "$scratch.display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$scratch.display")
+./~OXRProgMan & launcher=$!
 sleep 3
-DISPLAY=:99 import -window root "$scratch.png" || true
+import -window root "$scratch.png" || true
 sleep 7
 kill $launcher 2>/dev/null || true
+wait $launcher 2>/dev/null || true
