@@ -20,6 +20,7 @@
 #include "platform/form.h"
 #include "platform/sdl_picture.h"
 #include "platform/text_wrap.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -31,52 +32,6 @@ namespace {
 }
 
 int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
-// Captions are file names, which need not be UTF-8: each broken sequence shows
-// as one replacement mark, as browsers do.
-std::string validUtf8(std::string_view bytes) {
-    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-        if (length == 0) {
-            text += kReplacement;
-            ++i;
-            continue;
-        }
-        // The second byte's range rules out overlong forms, surrogates and
-        // code points past U+10FFFF.
-        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        std::size_t valid = 1;
-        while (valid < length && i + valid < bytes.size()) {
-            const auto next = static_cast<unsigned char>(bytes[i + valid]);
-            if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xBF)) break;
-            ++valid;
-        }
-        if (valid == length) {
-            text += bytes.substr(i, length);
-        } else {
-            text += kReplacement;
-        }
-        i += valid;
-    }
-    return text;
-}
-
-// The code point starting at `i` of valid UTF-8; `i` moves past it.
-char32_t nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    const int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    auto codePoint = static_cast<char32_t>(lead & (0x3F >> continuations));
-    for (int k = 0; k < continuations && i < text.size(); ++k)
-        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
-    return codePoint;
-}
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -368,7 +323,7 @@ std::vector<DesktopBackend::TextRun> DesktopBackend::runsOf(const Font& font, st
     std::vector<TextRun> runs;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        const char32_t codePoint = nextCodePoint(text, i);
+        const char32_t codePoint = decodeUtf8(text, i);
         TTF_Font* face = TTF_GlyphIsProvided32(primary, codePoint) != 0 ? primary : faceFor(font, codePoint);
         if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
         runs.back().text += text.substr(start, i - start);
