@@ -229,6 +229,8 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     // The box is modal: clicks made on the window while it was up are dropped.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    // The box stood over the window.
+    dirty_ = true;
 }
 
 void DesktopBackend::draw() {

@@ -117,7 +117,6 @@ void Form::raise(Handler&& handler) {
     } catch (const EndStatement&) {
         ended_ = true;
     }
-    backend_.invalidate();
 }
 
 Label* Form::labelAt(PixelPoint position) {
