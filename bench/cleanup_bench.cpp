@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "bare_directory_read.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "scratch_directory.h"
 #include "side_by_side.h"
 #include "window/form1.h"

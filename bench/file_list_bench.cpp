@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bare_directory_read.h"
-#include "platform/file_list_box.h"
+#include "platform/runtime/file_list_box.h"
 #include "scratch_directory.h"
 #include "side_by_side.h"
 

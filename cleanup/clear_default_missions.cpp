@@ -2,7 +2,7 @@
 // one listed, re-reading the list after each deletion so that only files listed
 // a moment ago are ever deleted.
 
-#include "platform/system_statements.h"
+#include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
 void Form1::Label3_Click() {

@@ -2,7 +2,7 @@
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
-add_library(runtime_desktop STATIC platform/desktop_backend.cpp)
+add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
 
 add_executable(launcher launcher/main.cpp)

@@ -7,15 +7,15 @@ set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> -O coff <DEFINES> <INCLUDES> <S
 
 target_compile_definitions(runtime_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_sources(runtime_core PRIVATE
-  platform/utf16_win32.cpp
-  platform/current_directory_win32.cpp
-  platform/directory_listing_win32.cpp
-  platform/file_bytes_win32.cpp
-  platform/file_deletion_win32.cpp
-  platform/native_path_win32.cpp
-  platform/program_start_win32.cpp)
+  platform/win32/utf16.cpp
+  platform/win32/current_directory.cpp
+  platform/win32/directory_listing.cpp
+  platform/win32/file_bytes.cpp
+  platform/win32/file_deletion.cpp
+  platform/win32/native_path.cpp
+  platform/win32/program_start.cpp)
 
-add_library(runtime_win32 STATIC platform/win32_backend.cpp)
+add_library(runtime_win32 STATIC platform/win32/win32_backend.cpp)
 target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
 
 # The program file's icon and manifest; windres finds them beside the script.

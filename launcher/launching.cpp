@@ -1,7 +1,7 @@
 // Launching a program, and the launch routine: what the launcher does after a
 // start. The routine lives only in ExitSet's caption.
 
-#include "platform/system_statements.h"
+#include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
 namespace {

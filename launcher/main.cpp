@@ -1,6 +1,6 @@
 // The entry point only hands the window to the runtime.
 
-#include "platform/desktop_backend.h"
+#include "platform/sdl/desktop_backend.h"
 #include "window/form1.h"
 
 int main() {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 #include "window/form1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/system_statements.h"
+#include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
 using platform::lastIndex;

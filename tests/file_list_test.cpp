@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/file_list_box.h"
-#include "platform/names.h"
-#include "platform/native_path.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/file_list_box.h"
+#include "platform/runtime/names.h"
+#include "platform/runtime/native_path.h"
+#include "platform/runtime/runtime_error.h"
 #include "support/launcher_fixture.h"
 
 using namespace platform;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/form.h"
-#include "platform/headless_backend.h"
-#include "platform/label.h"
+#include "platform/runtime/form.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/runtime/label.h"
 
 using namespace platform;
 

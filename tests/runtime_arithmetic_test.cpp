@@ -5,8 +5,8 @@
 
 #include <limits>
 
-#include "platform/checked_arithmetic.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/checked_arithmetic.h"
+#include "platform/runtime/runtime_error.h"
 
 using namespace platform;
 

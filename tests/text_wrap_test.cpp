@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_wrap.h"
+#include "platform/runtime/text_wrap.h"
 
 TEST(TextWrap, BreaksAtSpacesAndDropsThemAtTheBreak) {
     struct Case {

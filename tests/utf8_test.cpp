@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8.h"
+#include "platform/runtime/utf8.h"
 
 using namespace platform;
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_list_box.h"
-#include "platform/form.h"
-#include "platform/label_array.h"
-#include "platform/list_box.h"
+#include "platform/runtime/file_list_box.h"
+#include "platform/runtime/form.h"
+#include "platform/runtime/label_array.h"
+#include "platform/runtime/list_box.h"
 #include "window/form1_definition.h"
 
 class Form1 : public platform::Form {

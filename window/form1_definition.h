@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/checked_arithmetic.h"
-#include "platform/look.h"
+#include "platform/runtime/checked_arithmetic.h"
+#include "platform/runtime/look.h"
 
 namespace window {
 

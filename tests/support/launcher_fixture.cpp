@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/look.h"
+#include "platform/runtime/look.h"
 
 void LauncherTest::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "launcher-test-XXXXXX").string();

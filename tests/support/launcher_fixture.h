@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "window/form1.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,30 @@
+#include "platform/headless/headless_backend.h"
+
+#include <iostream>
+
+#include "platform/sdl/sdl_picture.h"
+
+namespace platform {
+
+void HeadlessBackend::createWindow(const WindowLook& windowLook) {
+    look = windowLook;
+}
+
+void HeadlessBackend::moveWindow(PixelPoint topLeft) {
+    position = topLeft;
+    moves.push_back(topLeft);
+}
+
+PixelSize HeadlessBackend::measureText(const Font& font, std::string_view text) {
+    const int pixels = pixelsForPoints(font.sizePoints);
+    return {static_cast<int>(text.size()) * ((pixels + 1) / 2), pixels + pixels / 4};
+}
+
+PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes) { return decodeSdlPicture(bytes); }
+
+void HeadlessBackend::showReport(std::string_view title, std::string_view text) {
+    reports.emplace_back(text);
+    std::cerr << title << ": " << text << '\n';
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// A backend without a screen, for tests: the same runtime, with pointer events
+// injected by the caller and every effect on the window recorded.
+//
+// Implements: window position, minimise and restore, shown state, reports
+// (recorded, and copied to standard error), picture decoding (SDL_image, no
+// video), text measuring by a fixed rule (half the font's pixel size a byte,
+// 1.25 times it high).
+// Lacks: drawing (invalidate and repaint only count), a real event loop
+// (runEventLoop returns at once; tests call Form::pointerPressed/Released).
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    void createWindow(const WindowLook& look) override;
+    void showWindow() override { shown = true; }
+    PixelPoint windowPosition() override { return position; }
+    void moveWindow(PixelPoint topLeft) override;
+    void minimiseWindow() override { minimised = true; }
+    void restoreWindow() override { minimised = false; }
+    bool isMinimised() override { return minimised; }
+    void invalidate() override { ++invalidations; }
+    void repaintNow() override { ++repaints; }
+    PixelSize measureText(const Font& font, std::string_view text) override;
+    PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
+    void runEventLoop(Form&) override {}
+    void showReport(std::string_view title, std::string_view text) override;
+
+    // What the window has been through.
+    WindowLook look;
+    bool shown = false;
+    bool minimised = false;
+    PixelPoint position{100, 80};
+    std::vector<PixelPoint> moves;
+    std::vector<std::string> reports;
+    int invalidations = 0;
+    int repaints = 0;
+};
+
+}  // namespace platform

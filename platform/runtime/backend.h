@@ -1,0 +1,57 @@
+#pragma once
+// What the runtime needs from a screen. The controls, file lists and error model
+// know nothing of any windowing library; a backend draws the window from the
+// Form's state and feeds its pointer events back to the Form.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/look.h"
+#include "platform/runtime/picture.h"
+
+namespace platform {
+
+class Form;
+
+struct WindowLook {
+    std::string title;
+    PixelSize clientSize;
+    Colour backColour = 0;
+    std::span<const unsigned char> icon;  // an ICO file
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The window: created hidden, shown once Load has returned.
+    virtual void createWindow(const WindowLook& look) = 0;
+    virtual void showWindow() = 0;
+    virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner
+    virtual void moveWindow(PixelPoint topLeft) = 0;
+    virtual void minimiseWindow() = 0;
+    virtual void restoreWindow() = 0;
+    virtual bool isMinimised() = 0;
+
+    // Something the window shows has changed: draw it again when convenient.
+    virtual void invalidate() = 0;
+    // Draw it again now.
+    virtual void repaintNow() = 0;
+
+    // Size of one line of text in a font, for auto-sized labels.
+    virtual PixelSize measureText(const Font& font, std::string_view text) = 0;
+
+    // The picture in a file's bytes, its format told by content; null when the
+    // bytes hold no picture this backend can decode.
+    virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
+
+    // Delivers events to the form until it has ended.
+    virtual void runEventLoop(Form& form) = 0;
+
+    // The run-time error report, shown modally.
+    virtual void showReport(std::string_view title, std::string_view text) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/runtime/form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/native_path.h"
+#include "platform/runtime/system_statements.h"
+
+namespace platform {
+
+namespace {
+int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+Single toTwips(int pixels) { return static_cast<Single>(pixels) * kTwipsPerPixel; }
+}  // namespace
+
+Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
+    backend_.createWindow(settings_.look);
+    if (!settings_.picture.empty()) picture_ = backend_.decodePicture(settings_.picture);
+    const PixelPoint position = backend_.windowPosition();
+    left_ = toTwips(position.x);
+    top_ = toTwips(position.y);
+}
+
+Form::~Form() = default;
+
+Single Form::Left() const {
+    const int x = backend_.windowPosition().x;
+    return x == toPixels(left_) ? left_ : toTwips(x);
+}
+
+Single Form::Top() const {
+    const int y = backend_.windowPosition().y;
+    return y == toPixels(top_) ? top_ : toTwips(y);
+}
+
+void Form::setLeft(Single left) {
+    top_ = Top();
+    left_ = left;
+    backend_.moveWindow({toPixels(left_), toPixels(top_)});
+}
+
+void Form::setTop(Single top) {
+    left_ = Left();
+    top_ = top;
+    backend_.moveWindow({toPixels(left_), toPixels(top_)});
+}
+
+Integer Form::WindowState() const { return backend_.isMinimised() ? vbMinimized : vbNormal; }
+
+void Form::setWindowState(Integer state) {
+    switch (state) {
+        case vbNormal: backend_.restoreWindow(); break;
+        case vbMinimized: backend_.minimiseWindow(); break;
+        default: throw errors::invalidPropertyValue("WindowState " + std::to_string(state));
+    }
+}
+
+void Form::setPicture(PicturePtr picture) {
+    picture_ = std::move(picture);
+    backend_.invalidate();
+}
+
+void Form::run() {
+    raise([this] { Form_Load(); });
+    if (ended_) return;
+    backend_.showWindow();
+    backend_.runEventLoop(*this);
+}
+
+void Form::pointerPressed(const PointerEvent& event) {
+    if (ended_) return;
+    std::erase_if(presses_, [&](const Press& p) { return p.button == event.button; });
+    Label* label = labelAt(event.position);
+    presses_.push_back({event.button, label, event.clicks});
+    if (label == nullptr)
+        raise([&] { Form_MouseDown(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
+}
+
+void Form::pointerReleased(const PointerEvent& event) {
+    if (ended_) return;
+    const auto found = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.button == event.button; });
+    if (found == presses_.end()) return;  // its press went elsewhere
+    const Press press = *found;
+    presses_.erase(found);
+    if (press.label == nullptr) {
+        raise([&] { Form_MouseUp(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
+    } else if (press.button == vbLeftButton && press.clicks == 1 && labelAt(event.position) == press.label &&
+               press.label->onClick) {
+        // The second press of a double-click raises no second Click.
+        raise([&] { press.label->onClick(); });
+    }
+}
+
+void Form::addLabel(Label& label) { labels_.push_back(&label); }
+
+void Form::removeLabel(const Label& label) {
+    std::erase(labels_, &label);
+    std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
+}
+
+PicturePtr Form::LoadPicture(const std::string& path) {
+    PicturePtr picture = backend_.decodePicture(readFileBytes(path));
+    if (!picture) throw errors::invalidPicture(nativePath(path));
+    return picture;
+}
+
+void Form::End() { throw EndStatement{}; }
+
+void Form::report(const RuntimeError& error) { backend_.showReport(settings_.reportTitle, reportText(error)); }
+
+template <typename Handler>
+void Form::raise(Handler&& handler) {
+    try {
+        handler();
+    } catch (const RuntimeError& error) {
+        report(error);
+    } catch (const EndStatement&) {
+        ended_ = true;
+    }
+}
+
+Label* Form::labelAt(PixelPoint position) {
+    const Single x = toTwips(position.x), y = toTwips(position.y);
+    for (auto it = labels_.rbegin(); it != labels_.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->contains(x, y)) return *it;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

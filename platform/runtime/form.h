@@ -1,0 +1,107 @@
+#pragma once
+// The runtime's window. It owns the event rules: which control a pointer event
+// goes to, when a label is clicked, and that a run-time error in a handler is
+// reported while the program goes on. Subclasses supply the handlers.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/backend.h"
+#include "platform/runtime/checked_arithmetic.h"
+#include "platform/runtime/label.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/runtime_error.h"
+
+namespace platform {
+
+// Mouse buttons and shift state as the handlers receive them.
+enum MouseButton : Integer { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
+enum ShiftState : Integer { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
+enum WindowStateValue : Integer { vbNormal = 0, vbMinimized = 1 };
+
+struct PointerEvent {
+    Integer button = vbLeftButton;
+    Integer shift = 0;
+    PixelPoint position;  // pixels, relative to the client area; may lie outside it
+    int clicks = 1;       // 2 for the second press of a double-click
+};
+
+struct FormSettings {
+    WindowLook look;
+    Single width = 0, height = 0;  // twips, outer size
+    std::span<const unsigned char> picture;  // built-in background, a picture file's bytes
+    std::string reportTitle;
+};
+
+class Form {
+public:
+    Form(Backend& backend, FormSettings settings);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Screen position of the top-left corner, read from the window system; a
+    // value written is read back exactly while the window stays where it put it.
+    Single Left() const;
+    void setLeft(Single left);
+    Single Top() const;
+    void setTop(Single top);
+    Single Width() const { return settings_.width; }
+    Single Height() const { return settings_.height; }
+    Integer WindowState() const;
+    void setWindowState(Integer state);
+    const PicturePtr& Picture() const { return picture_; }
+    void setPicture(PicturePtr picture);
+
+    // Runs the program: Load, then the window is shown and events are delivered
+    // until End.
+    void run();
+    bool ended() const { return ended_; }
+
+    // Pointer events from the backend.
+    void pointerPressed(const PointerEvent& event);
+    void pointerReleased(const PointerEvent& event);
+
+    // Every label, bottom to top (creation order), for drawing and hit testing.
+    const std::vector<Label*>& labels() const { return labels_; }
+    Backend& backend() const { return backend_; }
+
+    // Called by Label's own constructor and destructor.
+    void addLabel(Label& label);
+    void removeLabel(const Label& label);
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_MouseDown(Integer /*Button*/, Integer /*Shift*/, Single /*X*/, Single /*Y*/) {}
+    virtual void Form_MouseUp(Integer /*Button*/, Integer /*Shift*/, Single /*X*/, Single /*Y*/) {}
+
+    // System statements that need the window system.
+    PicturePtr LoadPicture(const std::string& path);
+    [[noreturn]] void End();
+
+    // The run-time error report, for the few places where the program goes on.
+    void report(const RuntimeError& error);
+
+private:
+    template <typename Handler>
+    void raise(Handler&& handler);
+    Label* labelAt(PixelPoint position);
+
+    Backend& backend_;
+    FormSettings settings_;
+    std::vector<Label*> labels_;
+    PicturePtr picture_;
+    Single left_ = 0, top_ = 0;  // as last written, in twips
+    bool ended_ = false;
+
+    // A press waiting for its release, per button.
+    struct Press {
+        Integer button;
+        Label* label;  // null for the window background
+        int clicks;
+    };
+    std::vector<Press> presses_;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// The runtime's system statements that need no screen. Paths are the launcher's
+// own ('\'-separated); each statement raises the runtime's error on failure.
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/checked_arithmetic.h"
+
+namespace platform {
+
+enum ShellWindowStyle : Integer { vbHide = 0, vbNormalFocus = 1, vbMinimizedFocus = 2, vbMaximizedFocus = 3 };
+
+// Full path of the process's current directory.
+std::string rtcCurrentDir();
+
+// Starts the program file at `path`, exactly that file, with no arguments and
+// without waiting for it; returns its process id. The program runs in the
+// launcher's current directory.
+double rtcShell(const std::string& path, Integer windowStyle);
+
+// Deletes exactly the named file (no wildcards).
+void rtcKillFiles(const std::string& path);
+
+// The whole content of a file, for LoadPicture.
+std::vector<unsigned char> readFileBytes(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/runtime/directory_listing.h"
+#include "platform/runtime/names.h"
+#include "platform/runtime/native_path.h"
+#include "platform/runtime/runtime_error.h"
+#include "platform/win32/utf16.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kNeverListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::wstring everythingIn(const std::string& runtimeDirectory) {
+    if (runtimeDirectory.empty()) return L".\\*";
+    std::wstring query = toUtf16(nativePath(runtimeDirectory));
+    if (query.back() != L'\\' && query.back() != L'/') query += L'\\';
+    return query + L'*';
+}
+
+}  // namespace
+
+std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern) {
+    // Every entry, matched here: the system's own wildcards also match the short
+    // 8.3 names, so "game.exe1" would pass as "*.exe".
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileExW(everythingIn(runtimeDirectory).c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    std::vector<std::string> names;
+    if (find == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+            case ERROR_FILE_NOT_FOUND: return names;  // an empty drive root
+            case ERROR_ACCESS_DENIED: throw errors::pathFileAccessError(runtimeDirectory);
+            default: throw errors::pathNotFound(runtimeDirectory);
+        }
+    }
+    do {
+        if ((entry.dwFileAttributes & kNeverListed) != 0) continue;
+        std::string name = fromUtf16(entry.cFileName);
+        if (matchesPattern(name, pattern)) names.push_back(std::move(name));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/runtime/native_path.h"
+#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/system_statements.h"
+#include "platform/win32/utf16.h"
+
+namespace platform {
+
+namespace {
+
+// The path as the command line's one argument, quoted as the C runtimes parse
+// it: backslashes before a quote (or the closing quote) doubled, quotes
+// escaped. Whatever the name holds, the program sees no argument of its own.
+std::wstring quotedArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L'"';
+}
+
+// The system's reason in its own words, the file's name put in where the
+// message leaves room for it ("%1 is not a valid Win32 application.").
+std::string systemMessage(DWORD error, const std::wstring& program) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    ::LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    if (message.empty()) return "system error " + std::to_string(error);
+    const std::wstring name = program.substr(program.find_last_of(L"\\/") + 1);
+    for (std::size_t at = message.find(L"%1"); at != std::wstring::npos; at = message.find(L"%1", at + name.size()))
+        message.replace(at, 2, name);
+    return fromUtf16(message);
+}
+
+RuntimeError startFailure(DWORD error, const std::string& path, const std::wstring& program) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return errors::fileNotFound(path);
+        case ERROR_ACCESS_DENIED: return errors::permissionDenied(path + " may not be run");
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return errors::outOfMemory(path);
+        default: {
+            const std::string why = systemMessage(error, program);
+            return errors::invalidProcedureCall(path + " is not a program that can be run (" + why + ")");
+        }
+    }
+}
+
+// The window styles, by number, as the system's own show commands.
+constexpr WORD kShowCommands[] = {SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED,
+                                  SW_SHOWNOACTIVATE, SW_SHOW, SW_SHOWMINNOACTIVE};
+
+}  // namespace
+
+double rtcShell(const std::string& path, Integer windowStyle) {
+    if (windowStyle < vbHide || windowStyle > 6) throw errors::invalidProcedureCall("window style " + std::to_string(windowStyle));
+    const std::wstring program = toUtf16(nativePath(path));
+    const DWORD attributes = ::GetFileAttributesW(program.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw startFailure(::GetLastError(), path, program);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw errors::invalidProcedureCall(path + " is not a program that can be run");
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = kShowCommands[windowStyle];
+    PROCESS_INFORMATION started{};
+    // The exact file is named apart from the command line, so the system never
+    // searches for it; nothing of the launcher's is inherited, and the program
+    // runs in the launcher's current directory.
+    std::wstring commandLine = quotedArgument(program);
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &started))
+        throw startFailure(::GetLastError(), path, program);
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    return static_cast<double>(started.dwProcessId);
+}
+
+}  // namespace platform

@@ -1,0 +1,358 @@
+#include "platform/win32/win32_backend.h"
+
+#include <wincodec.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/runtime/form.h"
+#include "platform/win32/utf16.h"
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"LauncherForm";
+constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
+
+int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
+class Win32Picture : public Picture {
+public:
+    Win32Picture(HBITMAP bitmap, PixelSize size) : bitmap_(bitmap), size_(size) {}
+    ~Win32Picture() override { ::DeleteObject(bitmap_); }
+    Win32Picture(const Win32Picture&) = delete;
+    Win32Picture& operator=(const Win32Picture&) = delete;
+    PixelSize size() const override { return size_; }
+    HBITMAP bitmap() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+    PixelSize size_;
+};
+
+struct ComRelease {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <typename T>
+using ComPtr = std::unique_ptr<T, ComRelease>;
+
+// A COM call's result pointer, owned; null when the call failed.
+template <typename T, typename Call>
+ComPtr<T> obtain(Call&& call) {
+    T* object = nullptr;
+    if (FAILED(call(&object))) return nullptr;
+    return ComPtr<T>(object);
+}
+
+// The buffer every paint draws into before it reaches the screen at once.
+class Buffer {
+public:
+    Buffer(HDC screen, PixelSize size)
+        : dc_(::CreateCompatibleDC(screen)), bitmap_(::CreateCompatibleBitmap(screen, size.width, size.height)) {
+        previous_ = ::SelectObject(dc_, bitmap_);
+    }
+    ~Buffer() {
+        ::SelectObject(dc_, previous_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+};
+
+void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) {
+    const HDC source = ::CreateCompatibleDC(target);
+    const HGDIOBJ previous = ::SelectObject(source, picture.bitmap());
+    const int width = std::min(picture.size().width, clientSize.width);
+    const int height = std::min(picture.size().height, clientSize.height);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
+    ::SelectObject(source, previous);
+    ::DeleteDC(source);
+}
+
+void writeToStandardError(const std::string& text) {
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;  // a windowed program usually has none
+    DWORD written = 0;
+    ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend() {
+    comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    measuringDc_ = ::CreateCompatibleDC(nullptr);
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                        ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                          ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kWindowClass;
+    ::RegisterClassExW(&windowClass);
+}
+
+Win32Backend::~Win32Backend() {
+    if (window_ != nullptr) ::DestroyWindow(window_);
+    for (const auto& [key, font] : fonts_) ::DeleteObject(font);
+    ::DeleteDC(measuringDc_);
+    if (comStarted_) ::CoUninitialize();
+}
+
+void Win32Backend::createWindow(const WindowLook& look) {
+    backColour_ = look.backColour;
+    clientSize_ = look.clientSize;
+    RECT workArea{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const int x = workArea.left + (workArea.right - workArea.left - clientSize_.width) / 2;
+    const int y = workArea.top + (workArea.bottom - workArea.top - clientSize_.height) / 2;
+    // No frame, so the window is its client area. The system menu and minimise
+    // box are never drawn; they let the taskbar minimise and restore it.
+    window_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, toUtf16(look.title).c_str(),
+                                WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, clientSize_.width, clientSize_.height,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        writeToStandardError("~OXRProgMan: cannot create the window\n");
+        ::ExitProcess(1);
+    }
+}
+
+void Win32Backend::showWindow() {
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::SetForegroundWindow(window_);
+}
+
+PixelPoint Win32Backend::windowPosition() {
+    // A minimised window stands far off screen; its place is the one it returns
+    // to, which the system keeps relative to the work area.
+    if (::IsIconic(window_)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ::GetWindowPlacement(window_, &placement);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        return {placement.rcNormalPosition.left + monitor.rcWork.left - monitor.rcMonitor.left,
+                placement.rcNormalPosition.top + monitor.rcWork.top - monitor.rcMonitor.top};
+    }
+    RECT rect{};
+    ::GetWindowRect(window_, &rect);
+    return {rect.left, rect.top};
+}
+
+void Win32Backend::moveWindow(PixelPoint topLeft) {
+    ::SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Backend::minimiseWindow() { ::ShowWindow(window_, SW_MINIMIZE); }
+
+void Win32Backend::restoreWindow() { ::ShowWindow(window_, SW_RESTORE); }
+
+bool Win32Backend::isMinimised() { return ::IsIconic(window_) != FALSE; }
+
+void Win32Backend::invalidate() { ::InvalidateRect(window_, nullptr, FALSE); }
+
+void Win32Backend::repaintNow() {
+    if (::IsWindowVisible(window_)) ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
+    const HGDIOBJ previous = ::SelectObject(measuringDc_, fontFor(font));
+    const std::wstring wide = toUtf16(text);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(measuringDc_, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(measuringDc_, &metrics);
+    ::SelectObject(measuringDc_, previous);
+    return {extent.cx, metrics.tmHeight};
+}
+
+PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
+    if (bytes.empty() || bytes.size() > MAXDWORD) return nullptr;
+    const auto factory = obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
+        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(out));
+    });
+    if (!factory) return nullptr;
+    const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
+    // The stream only reads the bytes, whatever its signature says.
+    if (!stream || FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
+        return nullptr;
+    const auto decoder = obtain<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
+        return factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, out);
+    });
+    if (!decoder) return nullptr;
+    const auto frame = obtain<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
+    if (!frame) return nullptr;
+    const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
+        return ::WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
+    });
+    UINT width = 0, height = 0;
+    if (!converted || FAILED(converted->GetSize(&width, &height)) || width == 0 || height == 0 || width > 32767 ||
+        height > 32767)
+        return nullptr;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bitmap == nullptr) return nullptr;
+    const UINT stride = width * 4;
+    if (FAILED(converted->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    return std::make_shared<Win32Picture>(bitmap, PixelSize{static_cast<int>(width), static_cast<int>(height)});
+}
+
+void Win32Backend::runEventLoop(Form& form) {
+    form_ = &form;
+    MSG message{};
+    while (!form.ended() && !closeRequested_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    // Gone from the screen at once; the window itself goes with the backend,
+    // which outlives the form.
+    ::ShowWindow(window_, SW_HIDE);
+    form_ = nullptr;
+}
+
+void Win32Backend::showReport(std::string_view title, std::string_view text) {
+    writeToStandardError(std::string(title) + ": " + std::string(text) + "\n");
+    const HWND owner = ::IsWindowVisible(window_) ? window_ : nullptr;
+    ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+LRESULT CALLBACK Win32Backend::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* backend = static_cast<Win32Backend*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        backend->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(backend));
+    }
+    auto* backend = reinterpret_cast<Win32Backend*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (backend == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    return backend->handle(message, wParam, lParam);
+}
+
+LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: paint(); return 0;
+        case WM_ERASEBKGND: return 1;  // every paint covers the whole window
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: pointer(message, wParam, lParam); return 0;
+        case WM_CLOSE:
+            // Ends the program as EXIT does. The request may come from another
+            // program while the loop waits, so the loop is woken to see it.
+            closeRequested_ = true;
+            ::PostMessageW(window_, WM_NULL, 0, 0);
+            return 0;
+        default: return ::DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void Win32Backend::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (form_ == nullptr) return;
+    Integer button = vbLeftButton;
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK || message == WM_RBUTTONUP) button = vbRightButton;
+    if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK || message == WM_MBUTTONUP) button = vbMiddleButton;
+    const int shift = ((wParam & MK_SHIFT) != 0 ? vbShiftMask : 0) | ((wParam & MK_CONTROL) != 0 ? vbCtrlMask : 0) |
+                      (::GetKeyState(VK_MENU) < 0 ? vbAltMask : 0);
+    const bool doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    const PointerEvent event{button, static_cast<Integer>(shift), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                             doubleClick ? 2 : 1};
+    if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+        // Let go before the handler runs: a report it shows needs the pointer.
+        if ((wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) ::ReleaseCapture();
+        form_->pointerReleased(event);
+    } else {
+        // The release comes here wherever it happens.
+        ::SetCapture(window_);
+        form_->pointerPressed(event);
+    }
+}
+
+void Win32Backend::paint() {
+    PAINTSTRUCT paintStruct{};
+    const HDC screen = ::BeginPaint(window_, &paintStruct);
+    {
+        const Buffer buffer(screen, clientSize_);
+        const HBRUSH back = ::CreateSolidBrush(backColour_);  // &H00BBGGRR is a COLORREF already
+        const RECT all{0, 0, clientSize_.width, clientSize_.height};
+        ::FillRect(buffer.dc(), &all, back);
+        ::DeleteObject(back);
+        if (form_ != nullptr) {
+            // Every picture the form holds came from decodePicture.
+            if (const PicturePtr& picture = form_->Picture())
+                drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*picture), clientSize_);
+            drawLabels(buffer.dc());
+        }
+        ::BitBlt(screen, 0, 0, clientSize_.width, clientSize_.height, buffer.dc(), 0, 0, SRCCOPY);
+    }
+    ::EndPaint(window_, &paintStruct);
+}
+
+void Win32Backend::drawLabels(HDC target) {
+    ::SetBkMode(target, TRANSPARENT);
+    const HGDIOBJ previous = ::SelectObject(target, ::GetStockObject(DEFAULT_GUI_FONT));
+    for (const Label* label : form_->labels()) {
+        if (!label->Visible()) continue;
+        const int left = toPixels(label->Left()), top = toPixels(label->Top());
+        RECT box{left, top, left + toPixels(label->Width()), top + toPixels(label->Height())};
+        ::SelectObject(target, fontFor(label->font()));
+        ::SetTextColor(target, label->ForeColor());
+        UINT format = DT_NOPREFIX;
+        if (label->autoSize()) {
+            format |= DT_SINGLELINE;
+        } else {
+            format |= DT_WORDBREAK;
+            if (label->alignment() == Alignment::Centre) format |= DT_CENTER;
+            if (label->alignment() == Alignment::Right) format |= DT_RIGHT;
+        }
+        std::wstring caption = toUtf16(label->Caption());
+        ::DrawTextW(target, caption.data(), static_cast<int>(caption.size()), &box, format);
+    }
+    ::SelectObject(target, previous);
+}
+
+HFONT Win32Backend::fontFor(const Font& font) {
+    const int pixels = pixelsForPoints(font.sizePoints);
+    const FontKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, font.charset};
+    if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
+    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, font.underline, font.strikethrough,
+                                        static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, toUtf16(font.face).c_str());
+    if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    fonts_.emplace(key, created);
+    return created;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The Windows backend: one frameless window of the system's own, drawn with GDI
+// into a buffer of its own, pictures decoded by the Windows Imaging Component.
+//
+// Implements: a hidden window shown on request, first placed centred on the
+// work area, with a taskbar entry, the caption as its title and the program
+// file's own icon (icon resource 1, so the look's icon bytes go unused);
+// position, move, minimise and restore; drawing of the back colour, the form's
+// picture (unscaled, at the top left, blended where it is transparent) and
+// every visible label (transparent, clipped to its box; one line when
+// auto-sized, else wrapped at spaces and aligned); text measuring; presses and
+// releases of the left, right and middle buttons with shift state and click
+// count, releases outside the window included (the pointer is captured while
+// a button is held); the report in a modal message box, and on standard error
+// when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
+// A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// Lacks: keyboard input beyond what the system does, pointer motion and wheel
+// events, focus and tab order, scaling for high-density screens (the system
+// scales the window as a picture). Captions that are not UTF-8 are drawn with
+// replacement marks where they fail.
+
+#include <windows.h>
+
+#include <map>
+#include <tuple>
+
+#include "platform/runtime/backend.h"
+
+namespace platform {
+
+class Win32Backend : public Backend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    void createWindow(const WindowLook& look) override;
+    void showWindow() override;
+    PixelPoint windowPosition() override;
+    void moveWindow(PixelPoint topLeft) override;
+    void minimiseWindow() override;
+    void restoreWindow() override;
+    bool isMinimised() override;
+    void invalidate() override;
+    void repaintNow() override;
+    PixelSize measureText(const Font& font, std::string_view text) override;
+    PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
+    void runEventLoop(Form& form) override;
+    void showReport(std::string_view title, std::string_view text) override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void pointer(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    void drawLabels(HDC target);
+    HFONT fontFor(const Font& font);
+
+    HWND window_ = nullptr;
+    Colour backColour_ = 0;
+    PixelSize clientSize_;
+    Form* form_ = nullptr;  // known once the event loop runs
+    bool closeRequested_ = false;
+    bool comStarted_ = false;
+    HDC measuringDc_ = nullptr;
+
+    // Face, pixel size, weight, italic, underline, strikethrough, character set.
+    using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
+    std::map<FontKey, HFONT> fonts_;
+};
+
+}  // namespace platform
