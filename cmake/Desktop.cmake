@@ -1,9 +1,15 @@
 # The desktop program: the logic on the SDL2 backend.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Only for the close request that arrives while a report box is up.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
-add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp)
-target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
+add_library(runtime_desktop STATIC
+  platform/sdl/desktop_backend.cpp
+  platform/sdl/display_drivers.cpp
+  platform/sdl/session_end.cpp)
+target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG
+  PkgConfig::X11)
 
 add_executable(launcher launcher/main.cpp)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "~OXRProgMan")

@@ -18,7 +18,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/form.h"
+#include "platform/sdl/display_drivers.h"
 #include "platform/sdl/sdl_picture.h"
+#include "platform/sdl/session_end.h"
 #include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
 
@@ -78,6 +80,10 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+    // Over the user's SDL_VIDEODRIVER too, which is kept where it names a
+    // display driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
+    prepareSessionEnd();
     int initialised = 0;
     {
         // Nothing here reads typed text, so the window system's compose table,
@@ -100,7 +106,7 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         fontSetUp.join();
         firstPictureDecoding.join();
     }
-    if (initialised != 0) fail("cannot open the display", SDL_GetError());
+    if (initialised != 0) fail("cannot open a display (" + displaysNamed() + ")", SDL_GetError());
     if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
 }
 
@@ -224,8 +230,11 @@ void DesktopBackend::handle(const SDL_Event& event) {
 
 void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     std::cerr << title << ": " << text << '\n';
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),
-                             shown_ ? window_ : nullptr);
+    {
+        const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),
+                                 shown_ ? window_ : nullptr);
+    }
     // The box is modal: clicks made on the window while it was up are dropped.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/runtime/directory_listing.h"
 #include "platform/runtime/names.h"
@@ -13,6 +14,11 @@ namespace platform {
 namespace {
 
 constexpr DWORD kNeverListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// A file system foreign to Windows (Wine's view of a Linux one, a network
+// share) can report a name that holds a separator; joined to the directory, it
+// would name a file elsewhere.
+bool holdsSeparator(const wchar_t* name) { return std::wcspbrk(name, L"\\/") != nullptr; }
 
 std::wstring everythingIn(const std::string& runtimeDirectory) {
     if (runtimeDirectory.empty()) return L".\\*";
@@ -38,7 +44,7 @@ std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, 
         }
     }
     do {
-        if ((entry.dwFileAttributes & kNeverListed) != 0) continue;
+        if ((entry.dwFileAttributes & kNeverListed) != 0 || holdsSeparator(entry.cFileName)) continue;
         std::string name = fromUtf16(entry.cFileName);
         if (matchesPattern(name, pattern)) names.push_back(std::move(name));
     } while (::FindNextFileW(find, &entry));

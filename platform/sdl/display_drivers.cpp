@@ -1,0 +1,62 @@
+#include "platform/sdl/display_drivers.h"
+
+#include <strings.h>
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kDisplayDrivers{"x11", "wayland", "KMSDRM"};
+
+bool isDisplayDriver(std::string_view name) {
+    for (const std::string_view driver : kDisplayDrivers) {
+        if (name.size() == driver.size() && ::strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+    }
+    return false;
+}
+
+// Wayland looks for its display in the runtime directory unless it is named by
+// a full path or handed over as a socket; without any of them, trying it only
+// adds the library's own complaint to the launcher's.
+bool waylandDisplayFindable() {
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    return std::getenv("WAYLAND_SOCKET") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr ||
+           (named != nullptr && named[0] == '/');
+}
+
+// A variable's value as one printable line, whatever bytes it holds.
+std::string shown(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr) return std::string(variable) + " not set";
+    std::string text = std::string(variable) + "=\"";
+    for (const char* c = value; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        text += byte < 0x20 || byte == 0x7f || byte == '"' ? '?' : *c;
+    }
+    return text + '"';
+}
+
+}  // namespace
+
+std::string displayDrivers() {
+    std::string chosen;
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER")) {
+        std::string_view rest = asked;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view name = rest.substr(0, comma);
+            if (isDisplayDriver(name)) chosen += (chosen.empty() ? "" : ",") + std::string(name);
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        }
+    }
+    if (!chosen.empty()) return chosen;
+    return waylandDisplayFindable() ? "x11,wayland" : "x11";
+}
+
+std::string displaysNamed() { return shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY"); }
+
+}  // namespace platform

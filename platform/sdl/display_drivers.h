@@ -1,0 +1,19 @@
+#pragma once
+// Which of SDL's video drivers the launcher may open. Only those that put a
+// window on a screen: SDL would otherwise fall back to an off-screen driver,
+// and the launcher would run on where nobody can see or end it.
+
+#include <string>
+
+namespace platform {
+
+// The drivers to try, in order, as SDL's video driver hint takes them: those
+// that SDL_VIDEODRIVER names, where it names display drivers, else X11, then
+// Wayland where a Wayland display can be found.
+std::string displayDrivers();
+
+// The displays the environment names, for the line that says none could be
+// opened: `DISPLAY=":0", WAYLAND_DISPLAY not set`.
+std::string displaysNamed();
+
+}  // namespace platform

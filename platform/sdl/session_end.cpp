@@ -1,0 +1,129 @@
+#include "platform/sdl/session_end.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+#include <SDL_syswm.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array kEndingSignals{SIGTERM, SIGINT, SIGHUP};
+std::array<struct sigaction, kEndingSignals.size()> previousActions{};
+
+// Set while a report box is up, for the process SDL forks to show it.
+std::atomic<pid_t> boxOwner{0};
+
+// Nothing but the end itself is safe in a signal handler; the box's process
+// ends with the launcher on its own (see below), the window with the display
+// connection.
+extern "C" void endNow(int) { ::_exit(kEndedStatus); }
+
+extern "C" void raiseTermination(int) { ::raise(SIGTERM); }
+
+// Runs in every child forked while a box is up: SDL's process for the box. It
+// is told to end with the launcher, and ends if the launcher ended already.
+extern "C" void boxProcessStarted() {
+    const pid_t owner = boxOwner.load();
+    if (owner == 0) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != owner) ::_exit(EXIT_FAILURE);
+}
+
+bool ignored(int signal) {
+    struct sigaction current{};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// The close request for one X11 window, as the window manager sends it.
+struct CloseRequest {
+    ::Window window;
+    Atom protocols;
+    Atom deleteWindow;
+};
+
+Bool isCloseRequest(Display*, XEvent* event, XPointer wanted) {
+    const auto& request = *reinterpret_cast<const CloseRequest*>(wanted);
+    const XClientMessageEvent& message = event->xclient;
+    return event->type == ClientMessage && message.window == request.window && message.message_type == request.protocols &&
+           message.format == 32 && static_cast<Atom>(message.data.l[0]) == request.deleteWindow;
+}
+
+// Until `stop` is signalled: the display connection's events are read as they
+// come (SDL finds them queued afterwards) and a close request ends the
+// launcher.
+void watchConnection(Display* display, CloseRequest request, int stop) {
+    for (;;) {
+        XEvent event;
+        if (XCheckIfEvent(display, &event, isCloseRequest, reinterpret_cast<XPointer>(&request))) endNow(0);
+        std::array<pollfd, 2> ready{{{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}}};
+        if (::poll(ready.data(), ready.size(), -1) < 0 && errno != EINTR) return;
+        if (ready[1].revents != 0) return;
+        // A lost connection is the event loop's to report.
+        if ((ready[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+    }
+}
+
+}  // namespace
+
+void prepareSessionEnd() {
+    // The watch reads the connection from a thread of its own. Xlib from 1.8
+    // on, and SDL, do this anyway; it must come before any other Xlib call.
+    XInitThreads();
+    if (ignored(SIGHUP)) return;
+    struct sigaction action{};
+    action.sa_handler = raiseTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+ReportBoxWatch::ReportBoxWatch(SDL_Window* owner) {
+    static std::once_flag forkHookSet;
+    std::call_once(forkHookSet, [] { ::pthread_atfork(nullptr, nullptr, boxProcessStarted); });
+    boxOwner = ::getpid();
+
+    struct sigaction action{};
+    action.sa_handler = endNow;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    if (owner != nullptr) watchForCloseRequest(owner);
+}
+
+void ReportBoxWatch::watchForCloseRequest(SDL_Window* owner) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(owner, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const CloseRequest request{info.info.x11.window, XInternAtom(display, "WM_PROTOCOLS", False),
+                               XInternAtom(display, "WM_DELETE_WINDOW", False)};
+    stop_ = ::eventfd(0, EFD_CLOEXEC);
+    if (stop_ < 0) return;
+    closeRequestWatch_ = std::thread(watchConnection, display, request, stop_);
+}
+
+ReportBoxWatch::~ReportBoxWatch() {
+    if (closeRequestWatch_.joinable()) {
+        const eventfd_t once = 1;
+        ::eventfd_write(stop_, once);
+        closeRequestWatch_.join();
+    }
+    if (stop_ >= 0) ::close(stop_);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    boxOwner = 0;
+}
+
+}  // namespace platform
