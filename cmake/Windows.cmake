@@ -36,5 +36,11 @@ add_executable(recording_program WIN32 tests/support/recording_program_win32.cpp
 target_compile_definitions(recording_program PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_options(recording_program PRIVATE -municode -static)
 
+# Sends one window the messages that other programs and the system send.
+add_executable(window_closer WIN32 tests/support/window_closer_win32.cpp)
+target_compile_definitions(window_closer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_libraries(window_closer PRIVATE shell32)
+target_link_options(window_closer PRIVATE -municode -static)
+
 enable_testing()
 add_subdirectory(tests/e2e-wine)

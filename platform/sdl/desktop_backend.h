@@ -13,7 +13,10 @@
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
-// request from the window system ends the program.
+// request from the window system, termination and hang-up end the program, at
+// once while the report box is up. Only display drivers are opened (X11,
+// Wayland, or KMSDRM when named); without a display the program ends at once,
+// saying which it tried.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // scaling for high-density screens, repainting while the report box is up.
 

@@ -242,7 +242,9 @@ void Win32Backend::runEventLoop(Form& form) {
 void Win32Backend::showReport(std::string_view title, std::string_view text) {
     writeToStandardError(std::string(title) + ": " + std::string(text) + "\n");
     const HWND owner = ::IsWindowVisible(window_) ? window_ : nullptr;
+    reporting_ = true;
     ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
+    reporting_ = false;
 }
 
 LRESULT CALLBACK Win32Backend::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -269,9 +271,15 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: pointer(message, wParam, lParam); return 0;
+        case WM_ENDSESSION:
+            if (wParam == FALSE) return 0;  // the session goes on
+            [[fallthrough]];
         case WM_CLOSE:
-            // Ends the program as EXIT does. The request may come from another
-            // program while the loop waits, so the loop is woken to see it.
+            // Ends the program as EXIT does. The box's own loop, which brought
+            // this here, runs until the box is dismissed: then it ends at once.
+            if (reporting_) ::ExitProcess(0);
+            // The request may come from another program while the loop waits,
+            // so the loop is woken to see it.
             closeRequested_ = true;
             ::PostMessageW(window_, WM_NULL, 0, 0);
             return 0;

@@ -13,7 +13,8 @@
 // count, releases outside the window included (the pointer is captured while
 // a button is held); the report in a modal message box, and on standard error
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
-// A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// A close request from the desktop (Alt+F4, the taskbar, another program) and
+// the end of the session end the program, at once while the report is up.
 // Lacks: keyboard input beyond what the system does, pointer motion and wheel
 // events, focus and tab order, scaling for high-density screens (the system
 // scales the window as a picture). Captions that are not UTF-8 are drawn with
@@ -62,6 +63,7 @@ private:
     PixelSize clientSize_;
     Form* form_ = nullptr;  // known once the event loop runs
     bool closeRequested_ = false;
+    bool reporting_ = false;  // the report's message box is up
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
 

@@ -11,6 +11,8 @@ one after another.
 Command line:
   --exe PATH             the Windows launcher, ~OXRProgMan.exe
   --recorder PATH        the Windows recording test program
+  --closer PATH          the Windows helper that sends one window WM_CLOSE or
+                         the end of the session (its tests are skipped without it)
   --source DIR           the source tree (for the built-in picture)
   --linux-launcher PATH  the Linux launcher, for it to start Windows programs
                          through wine (its tests are skipped without it)
@@ -54,6 +56,7 @@ class Wine:
     exe = None
     starter = None  # starts the copy of the launcher in the current directory with wine
     linux_launcher = None
+    closer = None  # sends one window WM_CLOSE or the end of the session
     env = {}  # WINEPREFIX and the rest, for every Wine process of the run
 
 
@@ -67,6 +70,7 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--closer")
     parser.add_argument("--linux-launcher")
     parser.add_argument("-k", dest="patterns", action="append")
     args = parser.parse_args()
@@ -77,6 +81,7 @@ def main():
         sys.exit(77)
     Wine.exe = os.path.abspath(args.exe)
     Wine.linux_launcher = args.linux_launcher and os.path.abspath(args.linux_launcher)
+    Wine.closer = args.closer and os.path.abspath(args.closer)
     harness.Config.recorder = os.path.abspath(args.recorder)
     harness.Config.source = os.path.abspath(args.source)
 
