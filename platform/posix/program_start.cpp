@@ -41,10 +41,10 @@ void collectEndedChildren(int) {
     int status = 0;
     pid_t pid = 0;
     while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
+        const std::uint64_t ended = watchedPid(pid) | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu);
         for (std::atomic<std::uint64_t>& slot : watchSlots) {
             std::uint64_t expected = watchedPid(pid);
-            if (slot.compare_exchange_strong(expected, expected | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu)))
-                break;
+            if (slot.compare_exchange_strong(expected, ended)) break;
         }
     }
     errno = savedErrno;
