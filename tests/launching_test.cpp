@@ -196,7 +196,7 @@ TEST_F(LaunchingTest, AProgramThatEndsAtOnceWithAFailureIsReportedAndTheRoutineT
         {"fails", "status=3\n", 10s, " ended at once with exit status 3"},
         {"succeeds", "", 10s, nullptr},
         {"is killed", "signal=9\n", 10s, " was killed at once by signal 9 (SIGKILL, Killed)"},
-        {"keeps running", "delay_ms=1500\nstatus=3\n", 300ms, nullptr},
+        {"keeps running", "delay_ms=800\nstatus=3\n", 300ms, nullptr},
     };
     struct Routine {
         const char* caption;
