@@ -16,7 +16,9 @@
 // request from the window system, termination and hang-up end the program, at
 // once while the report box is up. Only display drivers are opened (X11,
 // Wayland, or KMSDRM when named); without a display the program ends at once,
-// saying which it tried.
+// saying which it tried. While started programs are watched, the loop wakes
+// every few milliseconds to look at them (SDL offers no wait on a process or
+// descriptor); otherwise it sleeps until an event.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // scaling for high-density screens, repainting while the report box is up.
 
@@ -46,6 +48,7 @@ public:
 
     void createWindow(const WindowLook& look) override;
     void showWindow() override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
