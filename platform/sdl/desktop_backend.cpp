@@ -112,7 +112,10 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         fontSetUp.join();
         firstPictureDecoding.join();
     }
-    if (initialised != 0) fail("cannot open a display (" + displaysNamed() + ")", SDL_GetError());
+    if (initialised != 0) {
+        FcFini();  // set up beside SDL_Init; nothing uses it now
+        fail("cannot open a display (" + displaysNamed() + ")", SDL_GetError());
+    }
     if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
 }
 

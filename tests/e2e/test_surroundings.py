@@ -77,19 +77,23 @@ ENDINGS = {
 
 
 class NoDisplayTest(harness.TestCase):
-    # Environment changes over the harness's own environment: None removes.
+    # Environment changes over the harness's own environment (None removes),
+    # the display named in the line, and the drivers SDL says it tried.
     CASES = [
-        ({"DISPLAY": None}, "DISPLAY not set"),
-        ({"DISPLAY": ":9999"}, 'DISPLAY=":9999"'),
-        ({"DISPLAY": "garbage"}, 'DISPLAY="garbage"'),
-        ({"DISPLAY": "\x1b[31m:7\n"}, 'DISPLAY="?[31m:7?"'),
-        # Drivers that show nothing are not taken, even when asked for.
-        ({"DISPLAY": None, "SDL_VIDEODRIVER": "offscreen"}, "DISPLAY not set"),
-        ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "dummy,offscreen"}, 'DISPLAY=":9999"'),
+        ({"DISPLAY": None}, "DISPLAY not set", "x11"),
+        ({"DISPLAY": ":9999"}, 'DISPLAY=":9999"', "x11"),
+        ({"DISPLAY": "garbage"}, 'DISPLAY="garbage"', "x11"),
+        ({"DISPLAY": "\x1b[31m:7\n"}, 'DISPLAY="?[31m:7?"', "x11"),
+        # Drivers that show nothing are not taken, even when asked for; display
+        # drivers asked for are.
+        ({"DISPLAY": None, "SDL_VIDEODRIVER": "offscreen"}, "DISPLAY not set", "x11"),
+        ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "dummy,offscreen"}, 'DISPLAY=":9999"', "x11"),
+        ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "dummy,wayland", "XDG_RUNTIME_DIR": "<empty directory>"},
+         'DISPLAY=":9999"', "wayland"),
         # A runtime directory without a compositor: Wayland is tried too.
-        ({"DISPLAY": None, "XDG_RUNTIME_DIR": "<empty directory>"}, "WAYLAND_DISPLAY not set"),
+        ({"DISPLAY": None, "XDG_RUNTIME_DIR": "<empty directory>"}, "WAYLAND_DISPLAY not set", "x11,wayland"),
         ({"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-9", "XDG_RUNTIME_DIR": "<empty directory>"},
-         'WAYLAND_DISPLAY="wayland-9"'),
+         'WAYLAND_DISPLAY="wayland-9"', "x11,wayland"),
     ]
 
     def test_without_a_display_it_ends_at_once_naming_the_display_tried(self):
@@ -98,7 +102,7 @@ class NoDisplayTest(harness.TestCase):
         before = sorted(os.walk(game.path))
         runtime_directory = tempfile.mkdtemp(prefix="launcher-runtime-")
         self.addCleanup(os.rmdir, runtime_directory)
-        for changes, named in self.CASES:
+        for changes, named, tried in self.CASES:
             with self.subTest(changes=changes):
                 env = dict(os.environ)
                 for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
@@ -113,6 +117,7 @@ class NoDisplayTest(harness.TestCase):
                 self.assertEqual(len(lines), 1, lines)
                 self.assertTrue(lines[0].startswith("~OXRProgMan: cannot open a display"), lines)
                 self.assertIn(named, lines[0])
+                self.assertTrue(lines[0].endswith(": %s not available" % tried), lines)
                 self.assertEqual(done.stdout, b"")
         self.assertEqual(sorted(os.walk(game.path)), before)
 
