@@ -29,7 +29,9 @@ std::atomic<pid_t> boxOwner{0};
 // connection.
 extern "C" void endNow(int) { ::_exit(kEndedStatus); }
 
-extern "C" void raiseTermination(int) { ::raise(SIGTERM); }
+// Sent to the process, as termination from outside is, not to whichever thread
+// took the hang-up.
+extern "C" void terminateInstead(int) { ::kill(::getpid(), SIGTERM); }
 
 // Runs in every child forked while a box is up: SDL's process for the box. It
 // is told to end with the launcher, and ends if the launcher ended already.
@@ -82,7 +84,7 @@ void prepareSessionEnd() {
     XInitThreads();
     if (ignored(SIGHUP)) return;
     struct sigaction action{};
-    action.sa_handler = raiseTermination;
+    action.sa_handler = terminateInstead;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGHUP, &action, nullptr);
