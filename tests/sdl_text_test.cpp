@@ -1,0 +1,152 @@
+// The desktop backend's text on the fonts this system has, drawn into memory:
+// measuring, faces for characters the font's own face lacks, and drawing in a
+// box, aligned and clipped.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/sdl/sdl_text.h"
+
+using namespace platform;
+
+namespace {
+
+struct TextFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SdlTextTest : public ::testing::Test {
+protected:
+    SdlTextTest()
+        : text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); }) {
+        text.loadConfiguration();
+    }
+    ~SdlTextTest() override { SDL_FreeSurface(surface); }
+
+    // The label font of the window: a bold italic sans serif face.
+    static Font labelFont(float points = 13.5f, int weight = 700) {
+        Font font;
+        font.sizePoints = points;
+        font.weight = weight;
+        font.italic = true;
+        return font;
+    }
+
+    SDL_Surface* blank(int width, int height) {
+        SDL_FreeSurface(surface);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr, 0xFF000000);
+        return surface;
+    }
+
+    // The box around every pixel that is no longer black; empty when none is.
+    SDL_Rect inked() const {
+        int left = surface->w, top = surface->h, right = -1, bottom = -1;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                if ((row[x] & 0x00FFFFFF) == 0) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return {};
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    SdlText text;
+    SDL_Surface* surface = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SdlTextTest, MeasuresOneLineInItsFont) {
+    const Font font = labelFont();
+    const PixelSize exit = text.measure(font, "EXIT");
+    EXPECT_GT(exit.width, 0);
+    EXPECT_GE(exit.height, pixelsForPoints(font.sizePoints)) << "a line is at least as high as the font's size";
+    EXPECT_EQ(text.measure(font, ""), (PixelSize{0, exit.height}));
+    EXPECT_GT(text.measure(font, "EXIT EXIT").width, exit.width);
+    EXPECT_GT(text.measure(labelFont(24), "EXIT").width, exit.width);
+    EXPECT_GT(text.measure(labelFont(24), "EXIT").height, exit.height);
+    EXPECT_GT(text.measure(font, "Minimise on launch").width, text.measure(labelFont(13.5f, 400), "Minimise on launch").width)
+        << "bold is wider";
+    EXPECT_EQ(text.measure(font, "EXIT"), exit) << "measured again, the same";
+}
+
+TEST_F(SdlTextTest, BrokenBytesMeasureAsReplacementMarks) {
+    const Font font = labelFont();
+    EXPECT_EQ(text.measure(font, "Caf\xE9"), text.measure(font, "Caf\xEF\xBF\xBD"));
+    EXPECT_EQ(text.measure(font, "\xC0\xAF"), text.measure(font, "\xEF\xBF\xBD\xEF\xBF\xBD"));
+}
+
+TEST_F(SdlTextTest, CharactersTheFaceLacksComeFromAnotherFace) {
+    const Font font = labelFont();
+    // U+301A is in few faces; U+10FFFD, a private code point, in none: it shows
+    // as the font's own mark for a missing character.
+    const int lacking = text.measure(font, "\xF4\x8F\xBF\xBD").width;
+    const int found = text.measure(font, "\xE3\x80\x9A").width;
+    EXPECT_GT(found, 0);
+    EXPECT_NE(found, lacking) << "drawn from a face that has it, not as the missing mark";
+    EXPECT_EQ(text.measure(font, "a\xE3\x80\x9A").width, text.measure(font, "a").width + found) << "runs add up";
+}
+
+TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
+    const Font font = labelFont();
+    const PixelSize size = text.measure(font, "Minimise on launch");
+    blank(400, 100);
+    text.drawInBox(surface, {20, 30, 300, 40}, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
+    const SDL_Rect ink = inked();
+    EXPECT_GE(ink.x, 20);
+    EXPECT_LE(ink.x, 24);
+    EXPECT_GE(ink.y, 30);
+    EXPECT_LE(ink.x + ink.w, 20 + size.width + 1);
+    EXPECT_LE(ink.y + ink.h, 30 + size.height);
+
+    blank(400, 100);
+    text.drawInBox(surface, {20, 30, 40, 10}, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
+    const SDL_Rect clipped = inked();
+    ASSERT_GT(clipped.w, 0);
+    EXPECT_GE(clipped.x, 20);
+    EXPECT_GE(clipped.y, 30);
+    EXPECT_LE(clipped.x + clipped.w, 60);
+    EXPECT_LE(clipped.y + clipped.h, 40);
+}
+
+TEST_F(SdlTextTest, WrappedTextBreaksAtSpacesAndAlignsEachLine) {
+    const Font font = labelFont(12);
+    const std::string caption = R"(Delete "Default.msn" files from "Savedata")";
+    const int lineHeight = text.measure(font, caption).height;
+    const SDL_Rect box{0, 0, 199, 48};
+    struct Case {
+        Alignment alignment;
+        int lineWidth;  // of the second line, "from "Savedata""
+        int expectedLeft;
+    };
+    const int second = text.measure(font, R"(from "Savedata")").width;
+    const Case cases[] = {
+        {Alignment::Left, second, 0},
+        {Alignment::Centre, second, (box.w - second) / 2},
+        {Alignment::Right, second, box.w - second},
+    };
+    for (const Case& c : cases) {
+        blank(box.w, box.h);
+        text.drawInBox(surface, box, font, 0x008080FF, caption, true, c.alignment);
+        const SDL_Rect ink = inked();
+        EXPECT_GT(ink.y + ink.h, lineHeight) << "two lines";
+        // The second line alone: the rows below the first line.
+        SDL_Rect lower{0, lineHeight, box.w, box.h - lineHeight};
+        SDL_Surface* below = SDL_CreateRGBSurfaceWithFormat(0, lower.w, lower.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_BlitSurface(surface, &lower, below, nullptr);
+        std::swap(surface, below);
+        const SDL_Rect secondInk = inked();
+        std::swap(surface, below);
+        SDL_FreeSurface(below);
+        EXPECT_NEAR(secondInk.x, c.expectedLeft, 3) << static_cast<int>(c.alignment);
+    }
+}
