@@ -10,5 +10,5 @@ add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text)
 
 add_executable(launcher launcher/main.cpp)
-set_target_properties(launcher PROPERTIES OUTPUT_NAME "~OXRProgMan")
+set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_desktop)

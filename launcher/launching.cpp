@@ -4,11 +4,9 @@
 #include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
-namespace {
-constexpr const char* kExitOnLaunch = "Exit on launch";
-constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
-constexpr const char* kJustLaunch = "Just launch";
-}  // namespace
+using window::kExitOnLaunch;
+using window::kJustLaunch;
+using window::kMinimiseOnLaunch;
 
 void Form1::Label1_Click(Integer Index) {
     platform::rtcShell(Mydir + "\\" + Label1(Index).Caption() + ".exe", platform::vbNormalFocus);

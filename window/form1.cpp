@@ -1,7 +1,6 @@
 #include "window/form1.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "window/form1_definition.h"
 
@@ -41,14 +40,13 @@ platform::LabelSettings labelSettings(std::string_view name) {
 platform::FormSettings formSettings(const WindowSettings& form) {
     platform::FormSettings settings;
     settings.look.title = std::string(form.caption);
-    settings.look.clientSize = {static_cast<int>(std::lround(form.width / platform::kTwipsPerPixel)),
-                                static_cast<int>(std::lround(form.height / platform::kTwipsPerPixel))};
+    settings.look.clientSize = {platform::toPixels(form.width), platform::toPixels(form.height)};
     settings.look.backColour = form.backColour;
     settings.look.icon = windowIcon();
     settings.width = form.width;
     settings.height = form.height;
     settings.picture = backgroundPicture();
-    settings.reportTitle = std::string(kProgramTitle);
+    settings.reportTitle = std::string(kProgramName);
     return settings;
 }
 

@@ -23,8 +23,10 @@ public:
     // Creates program label `Index` and puts it in its place in the grid.
     void Label1Make(Integer Index);
 
-    // The home directory, set once at start-up.
+    // The home directory, set once at start-up, and its folder of missions, as
+    // the logic spells paths.
     std::string Mydir;
+    static constexpr const char* kSavedataPath = "\\Savedata";
     // The last press on the window background; nothing until the first one.
     std::optional<Single> slox, sloy;
 

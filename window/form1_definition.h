@@ -32,8 +32,14 @@ inline constexpr WindowSettings kForm1{
     .fontSizePoints = 9.75f,
 };
 
-// The name of the launcher's own program, as the run-time error report's title.
-inline constexpr std::string_view kProgramTitle = "~OXRProgMan";
+// The name of the launcher's own program: its file is left out of the programs
+// listed, and it titles the run-time error report.
+inline constexpr std::string_view kProgramName = "~OXRProgMan";
+
+// The launch routines, as ExitSet's caption shows them; the first is where it starts.
+inline constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
+inline constexpr const char* kJustLaunch = "Just launch";
+inline constexpr const char* kExitOnLaunch = "Exit on launch";
 
 enum class ControlKind { ListBox, FileList, Label, LabelArrayElement };
 
@@ -74,7 +80,7 @@ inline constexpr std::string_view kLabelFace = "MS Sans Serif";
 inline constexpr LabelText kLabelTexts[] = {
     {"Label3", R"(Delete "Default.msn" files from "Savedata")", 0x008080FF, 12, 700, true, Alignment::Centre, false},
     {"Label2", "Current launch routine:", 0x0000FFFF, 13.5f, 700, true, Alignment::Left, false},
-    {"ExitSet", "Minimise on launch", 0x0000FF00, 13.5f, 400, true, Alignment::Left, true},
+    {"ExitSet", kMinimiseOnLaunch, 0x0000FF00, 13.5f, 400, true, Alignment::Left, true},
     {"MinLabel", "Minimise", 0x00FF0000, 18, 400, true, Alignment::Left, true},
     {"ExitLabel", "EXIT", 0x000000FF, 24, 700, true, Alignment::Left, true},
     {"Label1", "Label1", 0x00FFFFFF, 9.75f, 700, true, Alignment::Left, true},

@@ -1,17 +1,11 @@
 #include "platform/runtime/form.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
-
-namespace {
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-Single toTwips(int pixels) { return static_cast<Single>(pixels) * kTwipsPerPixel; }
-}  // namespace
 
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);

@@ -49,8 +49,8 @@ void Label::fitToCaption() const {
     fitted_ = true;
     if (!settings_.autoSize) return;
     const PixelSize size = form_.backend().measureText(settings_.font, settings_.caption);
-    settings_.width = static_cast<Single>(size.width) * kTwipsPerPixel;
-    settings_.height = static_cast<Single>(size.height) * kTwipsPerPixel;
+    settings_.width = toTwips(size.width);
+    settings_.height = toTwips(size.height);
 }
 
 void Label::changed() { form_.backend().invalidate(); }

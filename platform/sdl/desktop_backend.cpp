@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -18,13 +17,6 @@
 namespace platform {
 
 namespace {
-
-[[noreturn]] void fail(std::string_view what, const char* why) {
-    std::cerr << "~OXRProgMan: " << what << ": " << why << '\n';
-    std::exit(EXIT_FAILURE);
-}
-
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -51,8 +43,9 @@ private:
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture)
-    : text_([](const std::string& what, const std::string& why) { fail(what, why.c_str()); }) {
+DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture)
+    : programName_(std::move(programName)),
+      text_([this](const std::string& what, const std::string& why) { fail(what, why.c_str()); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
     // memory for one still picture with some text.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -89,6 +82,11 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture)
         firstPictureDecoding.join();
     }
     if (initialised != 0) fail("cannot open the display", SDL_GetError());
+}
+
+void DesktopBackend::fail(std::string_view what, const char* why) const {
+    std::cerr << programName_ << ": " << what << ": " << why << '\n';
+    std::exit(EXIT_FAILURE);
 }
 
 DesktopBackend::~DesktopBackend() {

@@ -18,6 +18,7 @@
 // scaling for high-density screens, repainting while the report box is up.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <SDL.h>
@@ -32,7 +33,8 @@ public:
     // `firstPicture`: the bytes of the picture the window shows first, decoded
     // while the window system starts; decodePicture hands that picture over
     // when asked for those very bytes.
-    explicit DesktopBackend(std::span<const unsigned char> firstPicture = {});
+    // `programName` names the program in the line it writes when it cannot go on.
+    DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture);
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
@@ -52,11 +54,13 @@ public:
     void showReport(std::string_view title, std::string_view text) override;
 
 private:
+    [[noreturn]] void fail(std::string_view what, const char* why) const;
     void handle(const SDL_Event& event);
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
 
+    std::string programName_;
     SDL_Window* window_ = nullptr;
     Colour backColour_ = 0;
     Form* form_ = nullptr;  // known once the event loop runs

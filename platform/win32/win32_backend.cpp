@@ -17,8 +17,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"LauncherForm";
 constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
 
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
 // A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
 class Win32Picture : public Picture {
 public:
@@ -90,7 +88,7 @@ void writeToStandardError(const std::string& text) {
 
 }  // namespace
 
-Win32Backend::Win32Backend() {
+Win32Backend::Win32Backend(std::string programName) : programName_(std::move(programName)) {
     comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     measuringDc_ = ::CreateCompatibleDC(nullptr);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -128,7 +126,7 @@ void Win32Backend::createWindow(const WindowLook& look) {
                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, clientSize_.width, clientSize_.height,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
-        writeToStandardError("~OXRProgMan: cannot create the window\n");
+        writeToStandardError(programName_ + ": cannot create the window\n");
         ::ExitProcess(1);
     }
 }

@@ -22,6 +22,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/runtime/backend.h"
@@ -30,7 +31,8 @@ namespace platform {
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend();
+    // `programName` names the program in what it writes when it cannot go on.
+    explicit Win32Backend(std::string programName);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
@@ -57,6 +59,7 @@ private:
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
+    std::string programName_;
     HWND window_ = nullptr;
     Colour backColour_ = 0;
     PixelSize clientSize_;
