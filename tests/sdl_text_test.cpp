@@ -1,12 +1,16 @@
 // The desktop backend's text on the fonts this system has, drawn into memory:
-// measuring, faces for characters the font's own face lacks, and drawing in a
-// box, aligned and clipped.
+// measuring, faces for characters the font's own face lacks, drawing in a box,
+// aligned and clipped, and what happens when the font configuration has no font.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_text.h"
 
@@ -149,4 +153,102 @@ TEST_F(SdlTextTest, WrappedTextBreaksAtSpacesAndAlignsEachLine) {
         SDL_FreeSurface(below);
         EXPECT_NEAR(secondInk.x, c.expectedLeft, 3) << static_cast<int>(c.alignment);
     }
+}
+
+namespace {
+
+// Environment variables set while this lasts, then put back as they were.
+class EnvironmentFor {
+public:
+    explicit EnvironmentFor(const std::vector<std::pair<std::string, std::string>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* previous = std::getenv(name.c_str());
+            previous_.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : previous_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
+}  // namespace
+
+TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFailureSaysWhereNoneWas) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "text-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path configuration = root / "empty.conf";
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const fs::path empty = root / "empty";
+    fs::create_directories(empty);
+    // A data folder with one font of this system in its fonts folder.
+    const fs::path oneFont = root / "one font";
+    fs::create_directories(oneFont / "fonts");
+    std::string systemFont;
+    {
+        FcPattern* any = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcConfigSubstitute(nullptr, any, FcMatchPattern);
+        FcDefaultSubstitute(any);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(nullptr, any, &result);
+        FcChar8* file = nullptr;
+        if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+            systemFont = reinterpret_cast<const char*>(file);
+        if (found != nullptr) FcPatternDestroy(found);
+        FcPatternDestroy(any);
+    }
+    ASSERT_FALSE(systemFont.empty()) << "this system has a font";
+    fs::copy_file(systemFont, oneFont / "fonts" / fs::path(systemFont).filename());
+
+    struct Case {
+        std::string what;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool drawn;
+    };
+    const std::string conf = configuration.string();
+    const Case cases[] = {
+        {"the system's folders", {{"FONTCONFIG_FILE", conf}}, true},
+        {"a data folder with one font",
+         {{"FONTCONFIG_FILE", conf}, {"HOME", empty.string()}, {"XDG_DATA_HOME", ""}, {"XDG_DATA_DIRS", oneFont.string()}},
+         true},
+        {"no font anywhere",
+         {{"FONTCONFIG_FILE", conf}, {"HOME", empty.string()}, {"XDG_DATA_HOME", ""}, {"XDG_DATA_DIRS", empty.string()}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentFor environment(c.environment);
+        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
+        text.loadConfiguration();
+        Font font;
+        font.weight = 700;
+        font.italic = true;
+        if (c.drawn) {
+            EXPECT_GT(text.measure(font, "EXIT").width, 0);
+        } else {
+            try {
+                text.measure(font, "EXIT");
+                ADD_FAILURE() << "measured without a font";
+            } catch (const TextFailure& failure) {
+                const std::string why = failure.what();
+                EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+                EXPECT_NE(why.find("no font"), std::string::npos) << why;
+                EXPECT_NE(why.find((empty / "fonts").string()), std::string::npos) << "names where it looked: " << why;
+            }
+        }
+    }
+    fs::remove_all(root);
 }

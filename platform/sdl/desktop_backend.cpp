@@ -45,7 +45,7 @@ private:
 
 DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture)
     : programName_(std::move(programName)),
-      text_([this](const std::string& what, const std::string& why) { fail(what, why.c_str()); }) {
+      text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
     // memory for one still picture with some text.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -86,6 +86,15 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
 
 void DesktopBackend::fail(std::string_view what, const char* why) const {
     std::cerr << programName_ << ": " << what << ": " << why << '\n';
+    std::exit(EXIT_FAILURE);
+}
+
+// Without text the window shows nothing a player can use; the player is told why.
+void DesktopBackend::failInBox(std::string_view what, const std::string& why) const {
+    const std::string line = programName_ + ": " + std::string(what) + ": " + why;
+    std::cerr << line << '\n';
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), validUtf8(line).c_str(),
+                             shown_ ? window_ : nullptr);
     std::exit(EXIT_FAILURE);
 }
 

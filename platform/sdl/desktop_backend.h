@@ -12,7 +12,8 @@
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
-// that has them; bytes that are not UTF-8 show as replacement marks. A close
+// that has them; bytes that are not UTF-8 show as replacement marks; with no
+// font at all, why is shown in a message box before the program ends. A close
 // request from the window system ends the program.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // scaling for high-density screens, repainting while the report box is up.
@@ -55,6 +56,7 @@ public:
 
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
+    [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
     void handle(const SDL_Event& event);
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -14,6 +15,38 @@
 namespace platform {
 
 namespace {
+
+// The folders where a desktop keeps its fonts, by the base directory rules.
+std::vector<std::string> systemFontFolders() {
+    const auto set = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    };
+    const std::string_view home = set("HOME");
+    std::vector<std::string> folders;
+    if (!set("XDG_DATA_HOME").empty()) {
+        folders.push_back(std::string(set("XDG_DATA_HOME")) + "/fonts");
+    } else if (!home.empty()) {
+        folders.push_back(std::string(home) + "/.local/share/fonts");
+    }
+    if (!home.empty()) folders.push_back(std::string(home) + "/.fonts");
+    std::string_view dataFolders = set("XDG_DATA_DIRS");
+    if (dataFolders.empty()) dataFolders = "/usr/local/share:/usr/share";
+    while (!dataFolders.empty()) {
+        const std::string_view folder = dataFolders.substr(0, dataFolders.find(':'));
+        if (!folder.empty()) folders.push_back(std::string(folder) + "/fonts");
+        dataFolders.remove_prefix(std::min(dataFolders.size(), folder.size() + 1));
+    }
+    return folders;
+}
+
+int fontCount(FcConfig* config) {
+    int count = 0;
+    for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+        if (const FcFontSet* fonts = FcConfigGetFonts(config, set)) count += fonts->nfont;
+    }
+    return count;
+}
 
 int runWidth(TTF_Font* font, const std::string& run) {
     int width = 0, height = 0;
@@ -37,7 +70,19 @@ SdlText::~SdlText() {
     FcFini();
 }
 
-void SdlText::loadConfiguration() { config_ = FcInitLoadConfigAndFonts(); }
+// A configuration that names no font, being empty or broken, would leave every
+// label blank: the fonts kept where desktops keep them are used then.
+void SdlText::loadConfiguration() {
+    config_ = FcInitLoadConfigAndFonts();
+    if (config_ == nullptr) config_ = FcConfigCreate();
+    if (config_ == nullptr || fontCount(config_) > 0) return;
+    std::string searched;
+    for (const std::string& folder : systemFontFolders()) {
+        FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
+        searched += (searched.empty() ? "" : ", ") + folder;
+    }
+    if (fontCount(config_) == 0) noFont_ = "the font configuration names none, and there is none in " + searched;
+}
 
 PixelSize SdlText::measure(const Font& font, std::string_view text) {
     return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
@@ -123,7 +168,11 @@ TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
         face = openFace(match.file, match.index, pixelsForPoints(font.sizePoints), style);
     }
     if (face == nullptr) {
-        fail_("no font for " + font.face, TTF_GetError());
+        if (match.file.empty()) {
+            fail_("no font to draw text with", noFont_.empty() ? "no font matches " + font.face : noFont_);
+        } else {
+            fail_("cannot open the font " + match.file, TTF_GetError());
+        }
         std::abort();  // the failure handler does not return
     }
     faces_.emplace(key, face);

@@ -3,7 +3,8 @@
 // with SDL_ttf into software surfaces. Needs no display.
 //
 // Characters a font's face lacks come from another face that has them; bytes
-// that are not UTF-8 show as replacement marks. Every face, match and width is
+// that are not UTF-8 show as replacement marks. A font configuration with no
+// font in it gives way to the fonts in the desktop's usual font folders. Every face, match and width is
 // looked up once and kept.
 
 #include <functional>
@@ -70,6 +71,7 @@ private:
 
     Failure fail_;
     FcConfig* config_ = nullptr;
+    std::string noFont_;  // why the configuration has no font at all; empty when it has one
 
     // Face name, pixel size, weight, italic, underline, strikethrough, and the
     // character looked for (0 for the font's own face).
