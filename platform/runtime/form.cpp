@@ -57,7 +57,7 @@ void Form::setPicture(PicturePtr picture) {
 void Form::run() {
     raise([this] { Form_Load(); });
     if (ended_) return;
-    backend_.showWindow();
+    backend_.showWindow(*this);
     backend_.runEventLoop(*this);
 }
 

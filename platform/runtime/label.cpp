@@ -5,7 +5,7 @@
 
 namespace platform {
 
-Label::Label(Form& form, LabelSettings settings, Integer index) : form_(form), settings_(std::move(settings)), index_(index) {
+Label::Label(Form& form, LabelSettings settings) : form_(form), settings_(std::move(settings)) {
     form_.addLabel(*this);
 }
 

@@ -19,9 +19,6 @@ struct Font {
     float sizePoints = 8.25f;
     int weight = 400;  // 400 normal, 700 bold
     bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    int charset = 0;  // ANSI
 };
 
 // Pixels of text at 96 dots per inch, the size every backend draws at.

@@ -118,7 +118,8 @@ void DesktopBackend::createWindow(const WindowLook& look) {
     }
 }
 
-void DesktopBackend::showWindow() {
+void DesktopBackend::showWindow(Form& form) {
+    form_ = &form;
     SDL_ShowWindow(window_);
     shown_ = true;
     repaintNow();
@@ -163,7 +164,7 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
 
 void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
-    draw();
+    if (dirty_) draw();
     SDL_Event event;
     while (!form.ended()) {
         if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());

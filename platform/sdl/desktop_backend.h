@@ -41,7 +41,7 @@ public:
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     void createWindow(const WindowLook& look) override;
-    void showWindow() override;
+    void showWindow(Form& form) override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -65,7 +65,7 @@ private:
     std::string programName_;
     SDL_Window* window_ = nullptr;
     Colour backColour_ = 0;
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool shown_ = false;
     bool minimised_ = false;
     bool dirty_ = true;

@@ -163,8 +163,6 @@ TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
         int style = TTF_STYLE_NORMAL;
         if (match.madeUpBold) style |= TTF_STYLE_BOLD;
         if (match.madeUpItalic) style |= TTF_STYLE_ITALIC;
-        if (font.underline) style |= TTF_STYLE_UNDERLINE;
-        if (font.strikethrough) style |= TTF_STYLE_STRIKETHROUGH;
         face = openFace(match.file, match.index, pixelsForPoints(font.sizePoints), style);
     }
     if (face == nullptr) {
@@ -180,7 +178,7 @@ TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
 }
 
 SdlText::FaceKey SdlText::faceKey(const Font& font, char32_t missing) {
-    return {font.face, pixelsForPoints(font.sizePoints), font.weight, font.italic, font.underline, font.strikethrough, missing};
+    return {font.face, pixelsForPoints(font.sizePoints), font.weight, font.italic, missing};
 }
 
 // Asking fontconfig costs more than opening the face it names, and its answer

@@ -73,9 +73,9 @@ private:
     FcConfig* config_ = nullptr;
     std::string noFont_;  // why the configuration has no font at all; empty when it has one
 
-    // Face name, pixel size, weight, italic, underline, strikethrough, and the
-    // character looked for (0 for the font's own face).
-    using FaceKey = std::tuple<std::string, int, int, bool, bool, bool, char32_t>;
+    // Face name, pixel size, weight, italic, and the character looked for (0
+    // for the font's own face).
+    using FaceKey = std::tuple<std::string, int, int, bool, char32_t>;
     static FaceKey faceKey(const Font& font, char32_t missing = 0);
     std::map<FaceKey, TTF_Font*> faces_;
     // Face name, weight, italic, and the character looked for.

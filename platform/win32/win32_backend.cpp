@@ -131,7 +131,8 @@ void Win32Backend::createWindow(const WindowLook& look) {
     }
 }
 
-void Win32Backend::showWindow() {
+void Win32Backend::showWindow(Form& form) {
+    form_ = &form;
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::SetForegroundWindow(window_);
 }
@@ -343,10 +344,10 @@ void Win32Backend::drawLabels(HDC target) {
 
 HFONT Win32Backend::fontFor(const Font& font) {
     const int pixels = pixelsForPoints(font.sizePoints);
-    const FontKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, font.charset};
+    const FontKey key{font.face, pixels, font.weight, font.italic};
     if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, font.underline, font.strikethrough,
-                                        static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, FALSE, FALSE, ANSI_CHARSET,
+                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, toUtf16(font.face).c_str());
     if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, created);

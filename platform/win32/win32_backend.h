@@ -38,7 +38,7 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
-    void showWindow() override;
+    void showWindow(Form& form) override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -63,13 +63,13 @@ private:
     HWND window_ = nullptr;
     Colour backColour_ = 0;
     PixelSize clientSize_;
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
 
-    // Face, pixel size, weight, italic, underline, strikethrough, character set.
-    using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
+    // Face, pixel size, weight, italic.
+    using FontKey = std::tuple<std::string, int, int, bool>;
     std::map<FontKey, HFONT> fonts_;
 };
 
