@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -103,23 +104,25 @@ TEST_F(SdlTextTest, CharactersTheFaceLacksComeFromAnotherFace) {
 TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
     const Font font = labelFont();
     const PixelSize size = text.measure(font, "Minimise on launch");
-    blank(400, 100);
-    text.drawInBox(surface, {20, 30, 300, 40}, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
-    const SDL_Rect ink = inked();
-    EXPECT_GE(ink.x, 20);
-    EXPECT_LE(ink.x, 24);
-    EXPECT_GE(ink.y, 30);
-    EXPECT_LE(ink.x + ink.w, 20 + size.width + 1);
-    EXPECT_LE(ink.y + ink.h, 30 + size.height);
-
-    blank(400, 100);
-    text.drawInBox(surface, {20, 30, 40, 10}, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
-    const SDL_Rect clipped = inked();
-    ASSERT_GT(clipped.w, 0);
-    EXPECT_GE(clipped.x, 20);
-    EXPECT_GE(clipped.y, 30);
-    EXPECT_LE(clipped.x + clipped.w, 60);
-    EXPECT_LE(clipped.y + clipped.h, 40);
+    struct Case {
+        const char* what;
+        SDL_Rect box;
+    };
+    const Case cases[] = {
+        {"a box with room for the text", {20, 30, 300, 40}},
+        {"a box smaller than the text", {20, 30, 40, 10}},
+    };
+    for (const Case& c : cases) {
+        blank(400, 100);
+        text.drawInBox(surface, c.box, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
+        const SDL_Rect ink = inked();
+        ASSERT_GT(ink.w, 0) << c.what;
+        EXPECT_GE(ink.x, c.box.x) << c.what;
+        EXPECT_LE(ink.x, c.box.x + 4) << c.what;
+        EXPECT_GE(ink.y, c.box.y) << c.what;
+        EXPECT_LE(ink.x + ink.w, std::min(c.box.x + c.box.w, c.box.x + size.width + 1)) << c.what;
+        EXPECT_LE(ink.y + ink.h, std::min(c.box.y + c.box.h, c.box.y + size.height)) << c.what;
+    }
 }
 
 TEST_F(SdlTextTest, WrappedTextBreaksAtSpacesAndAlignsEachLine) {
