@@ -71,7 +71,9 @@ public:
 
 private:
     void fitToCaption() const;
-    void changed();
+    // Sets a property the window shows, which then needs drawing again.
+    template <typename Value>
+    void set(Value& property, Value value);
 
     Form& form_;
     mutable LabelSettings settings_;  // its size is fitted to the caption on demand
