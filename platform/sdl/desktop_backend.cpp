@@ -93,7 +93,10 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         fontSetUp.join();
         firstPictureDecoding.join();
     }
-    if (initialised != 0) fail("cannot open a display (" + displaysNamed() + ")", SDL_GetError());
+    if (initialised != 0) {
+        std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError() << '\n';
+        throw NoDisplay{};
+    }
 }
 
 void DesktopBackend::fail(std::string_view what, const char* why) const {

@@ -41,6 +41,9 @@ public:
     // when asked for those very bytes.
     // `programName` names the program in the line it writes when it cannot go on.
     DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture);
+    // Thrown by the constructor, once the line saying so is written, when no
+    // display can be opened; what was set up beside it goes with the unwinding.
+    struct NoDisplay {};
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
