@@ -49,6 +49,9 @@ public:
     void MinLabel_Click();
     void ExitLabel_Click();
 
+protected:
+    platform::FocusOrder focusOrder() const override;
+
 private:
     void putInReplacementBackground();
     void hideProgramLabels();

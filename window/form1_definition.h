@@ -86,3 +86,11 @@ std::span<const unsigned char> backgroundPicture();
 std::span<const unsigned char> windowIcon();
 
 }  // namespace window
+
+namespace window {
+
+// The keyboard's way through the window: every program label, as the grid
+// stands, then these captions, top to bottom in a column of their own.
+inline constexpr std::string_view kFocusSide[] = {"ExitSet", "Label3", "MinLabel", "ExitLabel"};
+
+}  // namespace window

@@ -13,9 +13,15 @@
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
-// request from the window system ends the program.
-// Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
-// scaling for high-density screens, repainting while the report box is up.
+// request from the window system ends the program. The keyboard focus: Tab,
+// Shift+Tab, the arrow keys, Home and End move it, Enter, keypad Enter and
+// Space activate it (held keys repeat moves, never activations), drawn as a
+// dotted rectangle; keys with Ctrl, Alt or the logo key held do nothing here.
+// Game controllers (opened once the first frame is up, and when plugged in):
+// the D-pad and left stick move the focus, the south button activates it.
+// Lacks: text input, pointer motion and wheel events, scaling for
+// high-density screens, repainting while the report box is up, the keyboard
+// or a pad in the report box beyond what the system's box does.
 
 #include <map>
 #include <span>
@@ -28,6 +34,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/pad_directions.h"
 
 namespace platform {
 
@@ -57,6 +64,9 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& event);
+    void controller(const SDL_Event& event);
+    void openGameControllers();
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
@@ -89,6 +99,13 @@ private:
     bool shown_ = false;
     bool minimised_ = false;
     bool dirty_ = true;
+
+    // The game controllers plugged in, by instance, and what their D-pads and
+    // sticks hold, taken together.
+    bool controllersStarted_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    PadInput padInput_;
+    PadDirections padDirections_;
 
     // The back colour with the form's picture on it, kept with that picture.
     PicturePtr backdropPicture_;

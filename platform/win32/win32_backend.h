@@ -14,9 +14,15 @@
 // a button is held); the report in a modal message box, and on standard error
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
-// Lacks: keyboard input beyond what the system does, pointer motion and wheel
-// events, focus and tab order, scaling for high-density screens (the system
-// scales the window as a picture). Captions that are not UTF-8 are drawn with
+// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
+// Enter and Space activate it (held keys repeat moves, never activations),
+// drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
+// through the system's XInput DLL, loaded when the window is made (none: no
+// gamepad), read only while the window is in the foreground, every 16 ms
+// while one is plugged in and once a second while none is: the D-pad and left
+// stick move the focus, the A button activates it.
+// Lacks: pointer motion and wheel events, scaling for high-density screens
+// (the system scales the window as a picture), pads beyond XInput's. Captions that are not UTF-8 are drawn with
 // replacement marks where they fail.
 
 #include <windows.h>
@@ -25,6 +31,7 @@
 #include <tuple>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/pad_directions.h"
 
 namespace platform {
 
@@ -53,6 +60,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
+    void key(WPARAM virtualKey, LPARAM flags);
+    void loadXInput();
+    void pollGamepads();
     void paint();
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
@@ -64,6 +74,14 @@ private:
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
+
+    // XInputGetState, when the system has it.
+    using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, void*);
+    HMODULE xinput_ = nullptr;
+    XInputGetStateFunction xinputGetState_ = nullptr;
+    UINT padPollInterval_ = 0;
+    WORD padButtons_[4] = {};  // each pad's buttons at the last poll
+    PadDirections padDirections_;
 
     // Face, pixel size, weight, italic, underline, strikethrough, character set.
     using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
