@@ -177,11 +177,10 @@ void Win32Backend::createWindow(const WindowLook& look) {
         writeToStandardError("~OXRProgMan: cannot create the window\n");
         ::ExitProcess(1);
     }
-    loadXInput();
 }
 
 // The DLL differs between Windows versions, and some systems have none: the
-// program starts without it, and without gamepads.
+// program runs without it, and without gamepads.
 void Win32Backend::loadXInput() {
     for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
         xinput_ = ::LoadLibraryW(name);
@@ -190,15 +189,20 @@ void Win32Backend::loadXInput() {
     if (xinput_ == nullptr) return;
     xinputGetState_ = reinterpret_cast<XInputGetStateFunction>(
         reinterpret_cast<void*>(::GetProcAddress(xinput_, "XInputGetState")));
-    if (xinputGetState_ == nullptr) return;
-    padPollInterval_ = kPadPollWhileNone;
-    ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
 }
 
 // Pads are read only while the window is in front: a game started from here
 // is played with the same pad.
 void Win32Backend::pollGamepads() {
-    if (form_ == nullptr || xinputGetState_ == nullptr) return;
+    if (form_ == nullptr) return;
+    if (!xinputLooked_) {
+        xinputLooked_ = true;
+        loadXInput();
+    }
+    if (xinputGetState_ == nullptr) {
+        ::KillTimer(window_, kPadTimer);
+        return;
+    }
     const bool inFront = ::GetForegroundWindow() == window_;
     PadInput input;
     bool plugged = false;
@@ -340,6 +344,10 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
 
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
+    // Gamepads are looked for once the first frame is up: a timer comes after
+    // every paint waiting.
+    padPollInterval_ = kPadPollWhilePlugged;
+    ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
     MSG message{};
     while (!form.ended() && !closeRequested_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);

@@ -17,7 +17,7 @@
 // The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
 // Enter and Space activate it (held keys repeat moves, never activations),
 // drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
-// through the system's XInput DLL, loaded when the window is made (none: no
+// through the system's XInput DLL, loaded once the first frame is up (none: no
 // gamepad), read only while the window is in the foreground, every 16 ms
 // while one is plugged in and once a second while none is: the D-pad and left
 // stick move the focus, the A button activates it.
@@ -77,6 +77,7 @@ private:
 
     // XInputGetState, when the system has it.
     using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, void*);
+    bool xinputLooked_ = false;
     HMODULE xinput_ = nullptr;
     XInputGetStateFunction xinputGetState_ = nullptr;
     UINT padPollInterval_ = 0;
