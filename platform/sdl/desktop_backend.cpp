@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -32,6 +33,9 @@ namespace {
 }
 
 int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+constexpr PadDirections::Milliseconds kPadPoll = 16;
+constexpr int kControllerLook = 500;  // milliseconds between looks for a controller plugged in
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -226,20 +230,31 @@ void DesktopBackend::runEventLoop(Form& form) {
     openGameControllers();
     SDL_Event event;
     while (!form.ended()) {
-        // A held direction repeats on time. Without a controller the wait wakes
-        // now and then, for SDL to find one plugged in: nothing else tells.
-        const std::optional<PadDirections::Milliseconds> repeat = padDirections_.untilRepeat(SDL_GetTicks64());
-        const int timeout = repeat ? static_cast<int>(*repeat) : controllers_.empty() && controllersStarted_ ? 500 : -1;
-        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
-            if (timeout < 0) fail("lost the display", SDL_GetError());
-            if (const std::optional<FocusMove> move = padDirections_.repeatDue(SDL_GetTicks64())) form.moveFocus(*move);
-        } else {
+        if (nextEvent(event)) {
             // A close request from the desktop ends the program as EXIT does.
             if (event.type == SDL_QUIT) return;
             handle(event);
         }
+        if (const std::optional<FocusMove> move = padDirections_.repeatDue(SDL_GetTicks64())) form.moveFocus(*move);
         if (dirty_) draw();
     }
+}
+
+bool DesktopBackend::nextEvent(SDL_Event& event) {
+    const std::optional<PadDirections::Milliseconds> repeat = padDirections_.untilRepeat(SDL_GetTicks64());
+    if (!controllers_.empty()) {
+        // SDL's own wait would read the pads every millisecond; every frame is
+        // soon enough for a hand, at a seventh of the processor time.
+        if (SDL_PollEvent(&event) != 0) return true;
+        SDL_Delay(static_cast<Uint32>(std::min<PadDirections::Milliseconds>(repeat.value_or(kPadPoll), kPadPoll)));
+        return SDL_PollEvent(&event) != 0;
+    }
+    // Without a controller the wait wakes now and then, for SDL to find one
+    // plugged in: nothing else tells.
+    const int timeout = repeat ? static_cast<int>(*repeat) : controllersStarted_ ? kControllerLook : -1;
+    if (SDL_WaitEventTimeout(&event, timeout) != 0) return true;
+    if (timeout < 0) fail("lost the display", SDL_GetError());
+    return false;
 }
 
 void DesktopBackend::openGameControllers() {

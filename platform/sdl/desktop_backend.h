@@ -63,6 +63,9 @@ public:
     void showReport(std::string_view title, std::string_view text) override;
 
 private:
+    // The next event; false when none came before a held direction's repeat
+    // was due or the next look for a controller plugged in.
+    bool nextEvent(SDL_Event& event);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
     void controller(const SDL_Event& event);
