@@ -203,19 +203,22 @@ void Win32Backend::pollGamepads() {
         ::KillTimer(window_, kPadTimer);
         return;
     }
-    const bool inFront = ::GetForegroundWindow() == window_;
+    // Reading a slot with no pad in it is slow: those are looked at only now
+    // and then.
+    const ULONGLONG now = ::GetTickCount64();
+    const bool lookEverywhere = now >= nextPadLook_;
+    if (lookEverywhere) nextPadLook_ = now + kPadPollWhileNone;
     PadInput input;
-    bool plugged = false;
+    bool plugged = false, pressedA = false;
     for (DWORD pad = 0; pad < 4; ++pad) {
         XINPUT_STATE state{};
-        if (!inFront || xinputGetState_(pad, &state) != ERROR_SUCCESS) {
-            padButtons_[pad] = 0;
-            continue;
-        }
-        plugged = true;
-        const WORD buttons = state.Gamepad.wButtons;
-        const bool pressedA = (buttons & XINPUT_GAMEPAD_A) != 0 && (padButtons_[pad] & XINPUT_GAMEPAD_A) == 0;
+        if (!padPlugged_[pad] && !lookEverywhere) continue;
+        padPlugged_[pad] = xinputGetState_(pad, &state) == ERROR_SUCCESS;
+        const WORD buttons = padPlugged_[pad] ? state.Gamepad.wButtons : 0;
+        pressedA = pressedA || ((buttons & XINPUT_GAMEPAD_A) != 0 && (padButtons_[pad] & XINPUT_GAMEPAD_A) == 0);
         padButtons_[pad] = buttons;
+        if (!padPlugged_[pad]) continue;
+        plugged = true;
         input.up = input.up || (buttons & XINPUT_GAMEPAD_DPAD_UP) != 0;
         input.down = input.down || (buttons & XINPUT_GAMEPAD_DPAD_DOWN) != 0;
         input.left = input.left || (buttons & XINPUT_GAMEPAD_DPAD_LEFT) != 0;
@@ -226,17 +229,22 @@ void Win32Backend::pollGamepads() {
             input.stickX = state.Gamepad.sThumbLX;
             input.stickY = -1 - state.Gamepad.sThumbLY;
         }
-        if (pressedA) form_->activateFocus();
-        if (form_ == nullptr || form_->ended()) return;
     }
-    const ULONGLONG now = ::GetTickCount64();
-    if (const std::optional<FocusMove> move = padDirections_.update(input, now)) form_->moveFocus(*move);
-    else if (const std::optional<FocusMove> repeat = padDirections_.repeatDue(now)) form_->moveFocus(*repeat);
     const UINT interval = plugged ? kPadPollWhilePlugged : kPadPollWhileNone;
     if (interval != padPollInterval_) {
         padPollInterval_ = interval;
         ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
     }
+    // The pads are read all the same, so that a button held when the window
+    // comes to the front is no press.
+    if (::GetForegroundWindow() != window_) {
+        input = {};
+        pressedA = false;
+    }
+    if (const std::optional<FocusMove> move = padDirections_.update(input, now)) form_->moveFocus(*move);
+    if (const std::optional<FocusMove> repeat = padDirections_.repeatDue(now)) form_->moveFocus(*repeat);
+    // Last: its handler may show a report, while which this runs again.
+    if (pressedA) form_->activateFocus();
 }
 
 void Win32Backend::key(WPARAM virtualKey, LPARAM flags) {

@@ -18,12 +18,13 @@
 // Enter and Space activate it (held keys repeat moves, never activations),
 // drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
 // through the system's XInput DLL, loaded once the first frame is up (none: no
-// gamepad), read only while the window is in the foreground, every 16 ms
-// while one is plugged in and once a second while none is: the D-pad and left
-// stick move the focus, the A button activates it.
+// gamepad), acted on only while the window is in the foreground, read every
+// 16 ms while one is plugged in, every slot looked at once a second: the
+// D-pad and left stick move the focus, the A button activates it.
 // Lacks: pointer motion and wheel events, scaling for high-density screens
-// (the system scales the window as a picture), pads beyond XInput's. Captions that are not UTF-8 are drawn with
-// replacement marks where they fail.
+// (the system scales the window as a picture), pads beyond XInput's, a pad in
+// the report box. Captions that are not UTF-8 are drawn with replacement
+// marks where they fail.
 
 #include <windows.h>
 
@@ -81,7 +82,9 @@ private:
     HMODULE xinput_ = nullptr;
     XInputGetStateFunction xinputGetState_ = nullptr;
     UINT padPollInterval_ = 0;
+    bool padPlugged_[4] = {};  // at the last look at each slot
     WORD padButtons_[4] = {};  // each pad's buttons at the last poll
+    ULONGLONG nextPadLook_ = 0;  // at every slot
     PadDirections padDirections_;
 
     // Face, pixel size, weight, italic, underline, strikethrough, character set.
