@@ -37,7 +37,7 @@ public:
     Label first, second, third;
 
 protected:
-    FocusOrder focusOrder() const override { return {.grid = {&first, &second, &third}}; }
+    FocusOrder focusOrder() override { return {.grid = {&first, &second, &third}}; }
 
 private:
     static LabelSettings settings(const char* name, Single top) {
@@ -51,7 +51,7 @@ TEST(DesktopGamepad, APadPluggedInWhileRunningMovesAndActivatesTheFocus) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The display-less window never has the keyboard focus that pads need.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    DesktopBackend backend;
+    DesktopBackend backend("desktop_tests", {});
     ColumnForm form(backend);
 
     std::thread player([&] {

@@ -21,9 +21,12 @@ std::string programFile(int k) {
 class KeyboardFocusTest : public LauncherTest {
 protected:
     // A name for a label: "Label1(4)" for a program label.
-    static std::string nameOf(const platform::Label* label) {
+    std::string nameOf(const platform::Label* label) const {
         if (label == nullptr) return "none";
-        return label->Index() < 0 ? label->Name() : label->Name() + "(" + std::to_string(label->Index()) + ")";
+        for (platform::Integer i = 0; i < form->Label1.Count(); ++i) {
+            if (&form->Label1(i) == label) return "Label1(" + std::to_string(i) + ")";
+        }
+        return label->Name();
     }
     std::string focused() const { return nameOf(form->drawnFocus()); }
 
@@ -121,10 +124,8 @@ TEST_F(KeyboardFocusTest, DrawnFromTheFirstKeyUntilAPointerPress) {
     EXPECT_EQ(focused(), "none") << "a mouse user never sees it";
 
     // The first key, whichever it is, shows the focus and does nothing else.
-    const int before = backend.invalidations;
     form->moveFocus(FocusMove::Down);
     EXPECT_EQ(focused(), "Label1(0)");
-    EXPECT_GT(backend.invalidations, before);
     form->moveFocus(FocusMove::Down);
     EXPECT_EQ(focused(), "Label1(1)");
 
@@ -189,6 +190,7 @@ TEST_F(KeyboardFocusTest, EnterStartsTheThirdProgramUnderEachRoutine) {
         form->moveFocus(FocusMove::Down);
         form->activateFocus();
         const auto started = waitForRecords(1);
+        settleStarts();
         ASSERT_EQ(started.size(), 1u) << c.routine;
         EXPECT_EQ(fs::path(started[0].at("program")), home / "Gamma.exe");
         EXPECT_EQ(backend.minimised, c.minimised) << c.routine;

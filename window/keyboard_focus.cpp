@@ -5,7 +5,7 @@
 
 #include "window/form1.h"
 
-platform::FocusOrder Form1::focusOrder() const {
+platform::FocusOrder Form1::focusOrder() {
     platform::FocusOrder order;
     for (Integer i = 0; i < Label1.Count(); i++) order.grid.push_back(&Label1(i));
     for (const std::string_view name : window::kFocusSide) {

@@ -14,6 +14,8 @@
 // a button is held); the report in a modal message box, and on standard error
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// While started programs are watched, the message loop also waits on their
+// process handles, until the form's next deadline.
 // The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
 // Enter and Space activate it (held keys repeat moves, never activations),
 // drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
@@ -29,6 +31,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/runtime/backend.h"
@@ -38,13 +41,15 @@ namespace platform {
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend();
+    // `programName` names the program in what it writes when it cannot go on.
+    explicit Win32Backend(std::string programName);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
-    void showWindow() override;
+    void showWindow(Form& form) override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -68,10 +73,11 @@ private:
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
+    std::string programName_;
     HWND window_ = nullptr;
     Colour backColour_ = 0;
     PixelSize clientSize_;
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
@@ -87,8 +93,8 @@ private:
     ULONGLONG nextPadLook_ = 0;  // at every slot
     PadDirections padDirections_;
 
-    // Face, pixel size, weight, italic, underline, strikethrough, character set.
-    using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
+    // Face, pixel size, weight, italic.
+    using FontKey = std::tuple<std::string, int, int, bool>;
     std::map<FontKey, HFONT> fonts_;
 };
 
