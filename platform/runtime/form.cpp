@@ -92,8 +92,7 @@ void Form::pointerReleased(const PointerEvent& event) {
 }
 
 void Form::moveFocus(FocusMove move) {
-    if (ended_ || showFocus()) return;
-    if (!focusShown_) return;
+    if (ended_ || showFocus() || drawnFocus() == nullptr) return;
     const Label* target = focusTarget(reachableFocusOrder(), focus_, move);
     if (target == focus_) return;
     focus_ = target;

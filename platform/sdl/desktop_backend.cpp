@@ -268,6 +268,8 @@ bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::mill
 }
 
 void DesktopBackend::openGameControllers() {
+    // The south button activates on every pad, where Nintendo's print B.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     // Each controller plugged in, now or later, arrives as a device added.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
