@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -48,7 +47,9 @@ private:
 }  // namespace
 
 TEST(DesktopGamepad, APadPluggedInWhileRunningMovesAndActivatesTheFocus) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Chosen in the program: the environment's choice is kept only where it
+    // names a display driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     // The display-less window never has the keyboard focus that pads need.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     DesktopBackend backend("desktop_tests", {});

@@ -115,9 +115,7 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
-    // Over the user's SDL_VIDEODRIVER too, which is kept where it names a
-    // display driver.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
+    chooseDisplayDrivers();
     prepareSessionEnd();
     int initialised = 0;
     {

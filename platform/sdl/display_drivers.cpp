@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+
+#include <SDL_hints.h>
 
 namespace platform {
 
@@ -40,8 +43,7 @@ std::string shown(const char* variable) {
     return text + '"';
 }
 
-}  // namespace
-
+// Drivers from SDL_VIDEODRIVER, kept where they are display drivers.
 std::string displayDrivers() {
     std::string chosen;
     if (const char* asked = std::getenv("SDL_VIDEODRIVER")) {
@@ -55,6 +57,16 @@ std::string displayDrivers() {
     }
     if (!chosen.empty()) return chosen;
     return waylandDisplayFindable() ? "x11,wayland" : "x11";
+}
+
+}  // namespace
+
+void chooseDisplayDrivers() {
+    // SDL answers with the environment's value unless the hint was set over it.
+    const char* environment = std::getenv("SDL_VIDEODRIVER");
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (hint != nullptr && (environment == nullptr || std::strcmp(hint, environment) != 0)) return;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
 }
 
 std::string displaysNamed() { return shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY"); }

@@ -7,10 +7,11 @@
 
 namespace platform {
 
-// The drivers to try, in order, as SDL's video driver hint takes them: those
-// that SDL_VIDEODRIVER names, where it names display drivers, else X11, then
-// Wayland where a Wayland display can be found.
-std::string displayDrivers();
+// Sets the drivers SDL_Init tries, in order: those that SDL_VIDEODRIVER names,
+// where it names display drivers, else X11, then Wayland where a Wayland
+// display can be found. A driver chosen in the program itself, through SDL's
+// hint (as the tests choose the display-less one), is left as it is.
+void chooseDisplayDrivers();
 
 // The displays the environment names, for the line that says none could be
 // opened: `DISPLAY=":0", WAYLAND_DISPLAY not set`.
