@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include <SDL_syswm.h>
 
@@ -19,10 +21,6 @@ namespace platform {
 namespace {
 
 constexpr std::array kEndingSignals{SIGTERM, SIGINT, SIGHUP};
-std::array<struct sigaction, kEndingSignals.size()> previousActions{};
-
-// Set while a report box is up, for the process SDL forks to show it.
-std::atomic<pid_t> boxOwner{0};
 
 // Nothing but the end itself is safe in a signal handler; the box's process
 // ends with the launcher on its own (see below), the window with the display
@@ -32,15 +30,6 @@ extern "C" void endNow(int) { ::_exit(kEndedStatus); }
 // Sent to the process, as termination from outside is, not to whichever thread
 // took the hang-up.
 extern "C" void terminateInstead(int) { ::kill(::getpid(), SIGTERM); }
-
-// Runs in every child forked while a box is up: SDL's process for the box. It
-// is told to end with the launcher, and ends if the launcher ended already.
-extern "C" void boxProcessStarted() {
-    const pid_t owner = boxOwner.load();
-    if (owner == 0) return;
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != owner) ::_exit(EXIT_FAILURE);
-}
 
 bool ignored(int signal) {
     struct sigaction current{};
@@ -76,6 +65,46 @@ void watchConnection(Display* display, CloseRequest request, int stop) {
     }
 }
 
+// What one report box changes, kept while it is up (one at a time: it is modal).
+struct Watch {
+    pid_t launcher = 0;
+    std::array<struct sigaction, kEndingSignals.size()> previousActions{};
+    // The close request's watch, made ready before the box and started once SDL
+    // has forked the box's process: a child forked while another thread is in
+    // Xlib or the allocator inherits their locks held, and never shows the box.
+    Display* display = nullptr;
+    CloseRequest request{};
+    int stop = -1;  // an event descriptor that ends the watching thread
+    std::thread watching;
+};
+std::atomic<Watch*> current{nullptr};
+
+extern "C" void startWatchingAfterFork() {
+    Watch* watch = current.load();
+    if (watch == nullptr || watch->display == nullptr || watch->watching.joinable()) return;
+    watch->watching = std::thread(watchConnection, watch->display, watch->request, watch->stop);
+}
+
+// Runs in every child forked while a box is up: SDL's process for the box. It
+// is told to end with the launcher, and ends if the launcher ended already.
+extern "C" void boxProcessStarted() {
+    const Watch* watch = current.load();
+    if (watch == nullptr) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != watch->launcher) ::_exit(EXIT_FAILURE);
+}
+
+void prepareCloseRequestWatch(Watch& watch, SDL_Window* owner) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(owner, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    watch.stop = ::eventfd(0, EFD_CLOEXEC);
+    if (watch.stop < 0) return;
+    watch.display = info.info.x11.display;
+    watch.request = {info.info.x11.window, XInternAtom(watch.display, "WM_PROTOCOLS", False),
+                     XInternAtom(watch.display, "WM_DELETE_WINDOW", False)};
+}
+
 }  // namespace
 
 void prepareSessionEnd() {
@@ -91,41 +120,33 @@ void prepareSessionEnd() {
 }
 
 ReportBoxWatch::ReportBoxWatch(SDL_Window* owner) {
-    static std::once_flag forkHookSet;
-    std::call_once(forkHookSet, [] { ::pthread_atfork(nullptr, nullptr, boxProcessStarted); });
-    boxOwner = ::getpid();
+    static std::once_flag forkHooksSet;
+    std::call_once(forkHooksSet, [] { ::pthread_atfork(nullptr, startWatchingAfterFork, boxProcessStarted); });
+    auto* watch = new Watch;
+    watch->launcher = ::getpid();
+    if (owner != nullptr) prepareCloseRequestWatch(*watch, owner);
 
     struct sigaction action{};
     action.sa_handler = endNow;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-        ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-        if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+        ::sigaction(kEndingSignals[i], nullptr, &watch->previousActions[i]);
+        if (watch->previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
     }
-    if (owner != nullptr) watchForCloseRequest(owner);
-}
-
-void ReportBoxWatch::watchForCloseRequest(SDL_Window* owner) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(owner, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    const CloseRequest request{info.info.x11.window, XInternAtom(display, "WM_PROTOCOLS", False),
-                               XInternAtom(display, "WM_DELETE_WINDOW", False)};
-    stop_ = ::eventfd(0, EFD_CLOEXEC);
-    if (stop_ < 0) return;
-    closeRequestWatch_ = std::thread(watchConnection, display, request, stop_);
+    current = watch;
 }
 
 ReportBoxWatch::~ReportBoxWatch() {
-    if (closeRequestWatch_.joinable()) {
+    Watch* watch = current.exchange(nullptr);
+    if (watch->watching.joinable()) {
         const eventfd_t once = 1;
-        ::eventfd_write(stop_, once);
-        closeRequestWatch_.join();
+        ::eventfd_write(watch->stop, once);
+        watch->watching.join();
     }
-    if (stop_ >= 0) ::close(stop_);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
-    boxOwner = 0;
+    if (watch->stop >= 0) ::close(watch->stop);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+        ::sigaction(kEndingSignals[i], &watch->previousActions[i], nullptr);
+    delete watch;
 }
 
 }  // namespace platform

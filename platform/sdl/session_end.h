@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <thread>
-
 namespace platform {
 
 // The launcher's status when it ends as EXIT ends it.
@@ -28,12 +26,6 @@ public:
     ~ReportBoxWatch();
     ReportBoxWatch(const ReportBoxWatch&) = delete;
     ReportBoxWatch& operator=(const ReportBoxWatch&) = delete;
-
-private:
-    void watchForCloseRequest(SDL_Window* owner);
-
-    int stop_ = -1;  // an event descriptor that ends the watching thread
-    std::thread closeRequestWatch_;
 };
 
 }  // namespace platform
