@@ -1,6 +1,8 @@
 """The end of the session, and another program's request to close the window,
 end the Windows program as EXIT does, also while a run-time error report is
-up: the box's own message loop no longer holds them until it is dismissed."""
+up: the box's own message loop no longer holds them until it is dismissed.
+The window manager's close request is not driven here while the box is up:
+Wine itself drops it for a window that a modal box has disabled."""
 
 import os
 import subprocess
