@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include <SDL_syswm.h>
