@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the launcher and runs every test: the unit tests on the headless
-# backend, the end-to-end tests on a real X server, and the Windows program's
-# end-to-end tests under Wine.
+# backend, the end-to-end tests on a real X server, once on the program of
+# every day and once on the portable one (checked first for what it asks of the
+# system), and the Windows program's end-to-end tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$(nproc)")
+bash scripts/build-portable.sh build-portable
+(cd build-portable && ctest --output-on-failure -j "$(nproc)" -L e2e)
 bash scripts/test-windows.sh
