@@ -1,11 +1,16 @@
 // The entry point only hands the window to the runtime.
 
+#include <cmath>
+
 #include "platform/sdl/desktop_backend.h"
 #include "window/form1.h"
 
 int main() {
-    // The backend decodes the built-in picture while it connects to the display.
-    platform::DesktopBackend backend(window::backgroundPicture());
+    // The backend decodes the built-in picture while it connects to the
+    // display, and only as far as the window shows it from its top-left corner.
+    const platform::PixelSize shown{static_cast<int>(std::lround(window::kForm1.width / platform::kTwipsPerPixel)),
+                                    static_cast<int>(std::lround(window::kForm1.height / platform::kTwipsPerPixel))};
+    platform::DesktopBackend backend(window::backgroundPicture(), shown);
     Form1 form(backend);
     form.run();
     return 0;

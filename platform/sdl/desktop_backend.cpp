@@ -18,6 +18,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/form.h"
+#include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
@@ -64,7 +65,7 @@ int runWidth(TTF_Font* font, const std::string& run) {
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
+DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture, PixelSize firstPictureShown) {
     // Software drawing: the GPU paths cost several times the start-up time and
     // memory for one still picture with some text.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -94,7 +95,10 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         // SDL_Init and need nothing from it, so they run beside it. Both threads
         // end here, before the environment is put back.
         std::thread fontSetUp([] { FcInit(); });
-        std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+        std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
+            firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
+            if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);
+        });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
         fontSetUp.join();

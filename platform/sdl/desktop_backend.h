@@ -35,8 +35,10 @@ class DesktopBackend : public Backend {
 public:
     // `firstPicture`: the bytes of the picture the window shows first, decoded
     // while the window system starts; decodePicture hands that picture over
-    // when asked for those very bytes.
-    explicit DesktopBackend(std::span<const unsigned char> firstPicture = {});
+    // when asked for those very bytes. `firstPictureShown`, when given, is
+    // the most of it the window can show (its client area): a JPEG is decoded
+    // only that far.
+    explicit DesktopBackend(std::span<const unsigned char> firstPicture = {}, PixelSize firstPictureShown = {});
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
