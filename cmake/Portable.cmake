@@ -75,6 +75,6 @@ endforeach()
 set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>)
 
 # The C++ runtime is linked in too; a shared library only when the program uses
-# it; no symbols in a release build.
-target_link_options(launcher PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
+# it; the archives' unused sections left out; no symbols in a release build.
+target_link_options(launcher PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections
   $<$<CONFIG:Release,MinSizeRel>:-s>)
