@@ -29,6 +29,8 @@ public:
     // The window: created hidden, shown once Load has returned.
     virtual void createWindow(const WindowLook& look) = 0;
     virtual void showWindow() = 0;
+    // Gone from the screen until shown again: while the program's End waits.
+    virtual void hideWindow() = 0;
     virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner
     virtual void moveWindow(PixelPoint topLeft) = 0;
     virtual void minimiseWindow() = 0;
@@ -47,7 +49,9 @@ public:
     // bytes hold no picture this backend can decode.
     virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
 
-    // Delivers events to the form until it has ended.
+    // Delivers events to the form until it has ended. While the form watches
+    // started programs (Form::watchStarts), it also asks the form again when
+    // one has ended or when the form said it would next need asking.
     virtual void runEventLoop(Form& form) = 0;
 
     // The run-time error report, shown modally.

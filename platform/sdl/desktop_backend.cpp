@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +35,10 @@ namespace {
 }
 
 int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// How often the loop looks at the programs in their grace period: a failure
+// shows this soon after it happens, and the loop wakes only while one is watched.
+constexpr std::chrono::milliseconds kStartLookInterval{20};
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -140,6 +146,11 @@ void DesktopBackend::showWindow() {
     repaintNow();
 }
 
+void DesktopBackend::hideWindow() {
+    SDL_HideWindow(window_);
+    shown_ = false;
+}
+
 PixelPoint DesktopBackend::windowPosition() {
     PixelPoint position;
     SDL_GetWindowPosition(window_, &position.x, &position.y);
@@ -181,11 +192,19 @@ void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
     draw();
     SDL_Event event;
-    while (!form.ended()) {
-        if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+    while (true) {
+        const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
+        if (form.ended()) return;
+        if (dirty_) draw();
+        if (!watchFor) {
+            if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(*watchFor, kStartLookInterval).count())) == 0) {
+            continue;
+        }
         // A close request from the desktop ends the program as EXIT does.
         if (event.type == SDL_QUIT) return;
         handle(event);
+        if (form.ended()) return;
         if (dirty_) draw();
     }
 }

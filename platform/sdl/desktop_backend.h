@@ -13,7 +13,9 @@
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
-// request from the window system ends the program.
+// request from the window system ends the program. While started programs are
+// watched, the loop wakes every few milliseconds to look at them (SDL offers
+// no wait on a process or descriptor); otherwise it sleeps until an event.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // scaling for high-density screens, repainting while the report box is up.
 
@@ -45,6 +47,7 @@ public:
 
     void createWindow(const WindowLook& look) override;
     void showWindow() override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;

@@ -4,8 +4,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/runtime/form.h"
 #include "platform/win32/utf16.h"
@@ -138,6 +142,8 @@ void Win32Backend::showWindow() {
     ::SetForegroundWindow(window_);
 }
 
+void Win32Backend::hideWindow() { ::ShowWindow(window_, SW_HIDE); }
+
 PixelPoint Win32Backend::windowPosition() {
     // A minimised window stands far off screen; its place is the one it returns
     // to, which the system keeps relative to the work area.
@@ -229,9 +235,26 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
     MSG message{};
-    while (!form.ended() && !closeRequested_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+    bool quit = false;
+    while (!quit) {
+        const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
+        if (form.ended() || closeRequested_) break;
+        // Wakes for a message, a watched program's end, or the next deadline.
+        std::vector<HANDLE> handles;
+        for (const std::uintptr_t handle : form.startWaitHandles()) {
+            if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) handles.push_back(reinterpret_cast<HANDLE>(handle));
+        }
+        const DWORD timeout = watchFor ? static_cast<DWORD>(watchFor->count()) : INFINITE;
+        ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), timeout, QS_ALLINPUT,
+                                      MWMO_INPUTAVAILABLE);
+        while (!form.ended() && !closeRequested_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
     }
     // Gone from the screen at once; the window itself goes with the backend,
     // which outlives the form.

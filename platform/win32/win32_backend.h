@@ -14,6 +14,8 @@
 // a button is held); the report in a modal message box, and on standard error
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// While started programs are watched, the message loop also waits on their
+// process handles, until the form's next deadline.
 // Lacks: keyboard input beyond what the system does, pointer motion and wheel
 // events, focus and tab order, scaling for high-density screens (the system
 // scales the window as a picture). Captions that are not UTF-8 are drawn with
@@ -37,6 +39,7 @@ public:
 
     void createWindow(const WindowLook& look) override;
     void showWindow() override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;

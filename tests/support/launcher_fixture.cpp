@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -34,9 +35,10 @@ void LauncherTest::TearDown() {
     fs::remove_all(root_, ignored);
 }
 
-void LauncherTest::addProgram(const std::string& name) {
+void LauncherTest::addProgram(const std::string& name, const std::string& behaviour) {
     fs::copy_file(RECORDING_PROGRAM, home / name, fs::copy_options::overwrite_existing);
     fs::permissions(home / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    if (!behaviour.empty()) std::ofstream(home / (name + ".behaviour")) << behaviour;
 }
 
 void LauncherTest::addFile(const std::string& relative, const std::string& content) {
@@ -97,6 +99,10 @@ std::vector<Record> LauncherTest::waitForRecords(std::size_t count) {
 std::vector<Record> LauncherTest::recordsAfterGrace() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return readRecords(records);
+}
+
+void LauncherTest::settleStarts() {
+    while (const auto wait = form->watchStarts()) std::this_thread::sleep_for(std::min(*wait, std::chrono::milliseconds(5)));
 }
 
 std::vector<std::string> LauncherTest::programLabelCaptions() const {

@@ -23,8 +23,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A copy of the recording test program, executable, at `name` under the home directory.
-    void addProgram(const std::string& name);
+    // A copy of the recording test program, executable, at `name` under the
+    // home directory; `behaviour` is its side file's text (how it ends).
+    void addProgram(const std::string& name, const std::string& behaviour = {});
     // A file with some content at `relative` under the home directory (folders made as needed).
     void addFile(const std::string& relative, const std::string& content = "x");
     bool exists(const std::string& relative) const;
@@ -40,6 +41,9 @@ protected:
     std::vector<Record> waitForRecords(std::size_t count);
     // The records written so far, after a short grace period for stragglers.
     std::vector<Record> recordsAfterGrace();
+
+    // Runs the event loop's part for started programs until none is watched.
+    void settleStarts();
 
     // The program labels' captions, in index order.
     std::vector<std::string> programLabelCaptions() const;
