@@ -11,7 +11,8 @@
 // presses and releases of the left, right and middle buttons with shift state
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
-// picture decoding. Characters a label's face lacks come from another face
+// picture decoding (the first picture only as far as the window shows it,
+// when it is a JPEG). Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
 // request from the window system ends the program. While started programs are
 // watched, the loop wakes every few milliseconds to look at them (SDL offers
