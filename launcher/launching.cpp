@@ -3,11 +3,9 @@
 
 #include "window/form1.h"
 
-namespace {
-constexpr const char* kExitOnLaunch = "Exit on launch";
-constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
-constexpr const char* kJustLaunch = "Just launch";
-}  // namespace
+using window::kExitOnLaunch;
+using window::kJustLaunch;
+using window::kMinimiseOnLaunch;
 
 // A program that ends at once with a failure is reported then, and the window
 // comes back as if the start had failed outright.

@@ -1,6 +1,6 @@
 // The entry point only hands the window to the runtime.
 
-#include <cmath>
+#include <string>
 
 #include "platform/sdl/desktop_backend.h"
 #include "window/form1.h"
@@ -8,9 +8,8 @@
 int main() {
     // The backend decodes the built-in picture while it connects to the
     // display, and only as far as the window shows it from its top-left corner.
-    const platform::PixelSize shown{static_cast<int>(std::lround(window::kForm1.width / platform::kTwipsPerPixel)),
-                                    static_cast<int>(std::lround(window::kForm1.height / platform::kTwipsPerPixel))};
-    platform::DesktopBackend backend(window::backgroundPicture(), shown);
+    const platform::PixelSize shown{platform::toPixels(window::kForm1.width), platform::toPixels(window::kForm1.height)};
+    platform::DesktopBackend backend(std::string(window::kProgramName), window::backgroundPicture(), shown);
     Form1 form(backend);
     form.run();
     return 0;

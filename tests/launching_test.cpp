@@ -173,7 +173,7 @@ TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied
         c.spoil(home / c.name);
         click(form->Label1(0));
         ASSERT_EQ(backend.reports.size(), 1u) << c.name;
-        EXPECT_EQ(backend.reports[0].rfind("Run-time error '" + std::to_string(c.error) + "':", 0), 0u) << backend.reports[0];
+        EXPECT_TRUE(isReport(backend.reports[0], c.error));
         EXPECT_FALSE(form->ended()) << c.name;
         click(form->ExitSet);
         EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch") << "the launcher goes on working";

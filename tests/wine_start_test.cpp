@@ -103,7 +103,7 @@ TEST_F(WineStartTest, WithoutWineTheReportSaysTheFileIsAWindowsProgram) {
         clickFirstProgram();
         ASSERT_EQ(backend.reports.size(), 1u) << c.path;
         const std::string& report = backend.reports[0];
-        EXPECT_EQ(report.rfind("Run-time error '" + std::to_string(c.error) + "':", 0), 0u) << report;
+        EXPECT_TRUE(isReport(report, c.error));
         EXPECT_NE(report.find("Game.exe is a Windows program; install wine to run it"), std::string::npos) << report;
         EXPECT_FALSE(backend.minimised);
         fs::remove(home / "Game.exe");
@@ -117,7 +117,7 @@ TEST_F(WineStartTest, AFileThatIsNoWindowsProgramNeverGoesToWine) {
     fs::permissions(home / "Garbage.exe", fs::perms::owner_all);
     clickFirstProgram();
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].rfind("Run-time error '5':", 0), 0u) << backend.reports[0];
+    EXPECT_TRUE(isReport(backend.reports[0], 5));
     EXPECT_EQ(backend.reports[0].find("Windows"), std::string::npos) << backend.reports[0];
     EXPECT_TRUE(recordsAfterGrace().empty());
 }

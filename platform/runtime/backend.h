@@ -26,9 +26,10 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // The window: created hidden, shown once Load has returned.
+    // The window: created hidden, shown once Load has returned; from then on it
+    // shows `form`.
     virtual void createWindow(const WindowLook& look) = 0;
-    virtual void showWindow() = 0;
+    virtual void showWindow(Form& form) = 0;
     // Gone from the screen until shown again: while the program's End waits.
     virtual void hideWindow() = 0;
     virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner

@@ -1,18 +1,12 @@
 #include "platform/runtime/form.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
-
-namespace {
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-Single toTwips(int pixels) { return static_cast<Single>(pixels) * kTwipsPerPixel; }
-}  // namespace
 
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);
@@ -64,7 +58,7 @@ void Form::setPicture(PicturePtr picture) {
 void Form::run() {
     raise([this] { Form_Load(); });
     if (ended_) return;
-    backend_.showWindow();
+    backend_.showWindow(*this);
     backend_.runEventLoop(*this);
 }
 
@@ -147,7 +141,7 @@ std::vector<std::uintptr_t> Form::startWaitHandles() {
 void Form::startFailed(const WatchedStart& start) {
     if (start.endFollows) {
         endWaiting_ = false;
-        backend_.showWindow();
+        backend_.showWindow(*this);
     }
     if (!endWaiting_ && backend_.isMinimised()) backend_.restoreWindow();
     report(*start.program.failure());

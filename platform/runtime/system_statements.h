@@ -12,7 +12,8 @@
 
 namespace platform {
 
-enum ShellWindowStyle : Integer { vbHide = 0, vbNormalFocus = 1, vbMinimizedFocus = 2, vbMaximizedFocus = 3 };
+// Window styles 0 to 6 are accepted; the launcher starts programs as vbNormalFocus.
+enum ShellWindowStyle : Integer { vbHide = 0, vbNormalFocus = 1 };
 
 // Full path of the process's current directory.
 std::string rtcCurrentDir();

@@ -21,8 +21,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"LauncherForm";
 constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
 
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
 // A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
 class Win32Picture : public Picture {
 public:
@@ -94,7 +92,7 @@ void writeToStandardError(const std::string& text) {
 
 }  // namespace
 
-Win32Backend::Win32Backend() {
+Win32Backend::Win32Backend(std::string programName) : programName_(std::move(programName)) {
     comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     measuringDc_ = ::CreateCompatibleDC(nullptr);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -132,12 +130,13 @@ void Win32Backend::createWindow(const WindowLook& look) {
                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, clientSize_.width, clientSize_.height,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
-        writeToStandardError("~OXRProgMan: cannot create the window\n");
+        writeToStandardError(programName_ + ": cannot create the window\n");
         ::ExitProcess(1);
     }
 }
 
-void Win32Backend::showWindow() {
+void Win32Backend::showWindow(Form& form) {
+    form_ = &form;
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::SetForegroundWindow(window_);
 }
@@ -368,10 +367,10 @@ void Win32Backend::drawLabels(HDC target) {
 
 HFONT Win32Backend::fontFor(const Font& font) {
     const int pixels = pixelsForPoints(font.sizePoints);
-    const FontKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, font.charset};
+    const FontKey key{font.face, pixels, font.weight, font.italic};
     if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, font.underline, font.strikethrough,
-                                        static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, FALSE, FALSE, ANSI_CHARSET,
+                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, toUtf16(font.face).c_str());
     if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, created);

@@ -111,6 +111,13 @@ std::vector<std::string> LauncherTest::programLabelCaptions() const {
     return captions;
 }
 
+::testing::AssertionResult isReport(const std::string& report, int number, std::string_view message) {
+    std::string expected = "Run-time error '" + std::to_string(number) + "':";
+    if (!message.empty()) expected += "\n\n" + std::string(message);
+    if (report.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a report beginning \"" << expected << "\": " << report;
+}
+
 std::string bmpFile(int width, int height) {
     std::ostringstream out;
     const auto put = [&out](std::uint32_t value, int bytes) {

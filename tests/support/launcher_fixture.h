@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -57,6 +58,10 @@ private:
     fs::path root_;
     fs::path previousDirectory_;
 };
+
+// Whether a report is run-time error `number`, with `message` as its message
+// when one is given.
+::testing::AssertionResult isReport(const std::string& report, int number, std::string_view message = {});
 
 // A tiny valid BMP of the given size, for pictures that are not the built-in one.
 std::string bmpFile(int width, int height);
