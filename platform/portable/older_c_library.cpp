@@ -2,7 +2,8 @@
 // them call functions newer than the oldest C library the portable program
 // runs on. Each such function is given here, on calls the older C library has,
 // so that the program asks for nothing newer (scripts/check-portable.sh checks
-// the bound).
+// the bound). They are hidden: they serve the archives linked in here, while
+// the shared libraries loaded beside them keep the C library's own.
 
 #include <dlfcn.h>
 #include <link.h>
@@ -18,7 +19,7 @@ extern "C" {
 
 // The XML parser (fontconfig's) salts its hash tables with random bytes, and
 // the C++ library's random device asks for them too.
-void arc4random_buf(void* buffer, std::size_t size) noexcept {
+[[gnu::visibility("hidden")]] void arc4random_buf(void* buffer, std::size_t size) noexcept {
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (size > 0) {
         const ssize_t got = ::getrandom(bytes, size, 0);
@@ -31,7 +32,7 @@ void arc4random_buf(void* buffer, std::size_t size) noexcept {
     }
 }
 
-std::uint32_t arc4random() noexcept {
+[[gnu::visibility("hidden")]] std::uint32_t arc4random() noexcept {
     std::uint32_t value = 0;
     arc4random_buf(&value, sizeof value);
     return value;
@@ -40,7 +41,7 @@ std::uint32_t arc4random() noexcept {
 // The exception unwinder asks which loaded object holds a code address, and
 // where that object's unwind table is. It is answered by walking the loaded
 // objects, as the unwinder itself did before the C library answered it.
-int _dl_find_object(void* address, dl_find_object* result) noexcept {
+[[gnu::visibility("hidden")]] int _dl_find_object(void* address, dl_find_object* result) noexcept {
     struct Search {
         std::uintptr_t address;
         dl_find_object* result;
