@@ -51,7 +51,10 @@ std::string displayDrivers() {
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
             const std::string_view name = rest.substr(0, comma);
-            if (isDisplayDriver(name)) chosen += (chosen.empty() ? "" : ",") + std::string(name);
+            if (isDisplayDriver(name)) {
+                if (!chosen.empty()) chosen += ',';
+                chosen.append(name);
+            }
             rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         }
     }
