@@ -2,7 +2,7 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: window position, minimise and restore, shown state, reports
+// Implements: the desktop's scale (as set), window position, minimise and restore, shown state, reports
 // (recorded, and copied to standard error), picture decoding (SDL_image, no
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).
@@ -19,6 +19,7 @@ namespace platform {
 class HeadlessBackend : public Backend {
 public:
     void createWindow(const WindowLook& look) override;
+    float scale() override { return desktopScale; }
     void showWindow() override { shown = true; }
     PixelPoint windowPosition() override { return position; }
     void moveWindow(PixelPoint topLeft) override;
@@ -34,6 +35,7 @@ public:
 
     // What the window has been through.
     WindowLook look;
+    float desktopScale = 1.0f;
     bool shown = false;
     bool minimised = false;
     PixelPoint position{100, 80};

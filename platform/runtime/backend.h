@@ -17,7 +17,7 @@ class Form;
 
 struct WindowLook {
     std::string title;
-    PixelSize clientSize;
+    PixelSize clientSize;  // at 96 dots per inch
     Colour backColour = 0;
     std::span<const unsigned char> icon;  // an ICO file
 };
@@ -28,6 +28,10 @@ public:
 
     // The window: created hidden, shown once Load has returned.
     virtual void createWindow(const WindowLook& look) = 0;
+    // The desktop's scale factor, 1 at 96 dots per inch: the window is drawn
+    // that many times larger, and the positions of the window and the pointer
+    // are in the desktop's own pixels. Text sizes are at 96 dots per inch.
+    virtual float scale() = 0;
     virtual void showWindow() = 0;
     virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner
     virtual void moveWindow(PixelPoint topLeft) = 0;

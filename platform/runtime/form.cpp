@@ -1,17 +1,15 @@
 #include "platform/runtime/form.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
 
-namespace {
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-Single toTwips(int pixels) { return static_cast<Single>(pixels) * kTwipsPerPixel; }
-}  // namespace
+// The window's and the pointer's positions are the desktop's pixels, at its scale.
+int Form::toPixels(Single twips) const { return platform::toPixels(twips, backend_.scale()); }
+Single Form::toTwips(int pixels) const { return platform::toTwips(pixels, backend_.scale()); }
 
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);

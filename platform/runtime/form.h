@@ -87,6 +87,8 @@ private:
     template <typename Handler>
     void raise(Handler&& handler);
     Label* labelAt(PixelPoint position);
+    int toPixels(Single twips) const;
+    Single toTwips(int pixels) const;
 
     Backend& backend_;
     FormSettings settings_;

@@ -2,6 +2,7 @@
 // What controls look like, in the runtime's own terms; the backends turn these
 // into faces, pixels and colours of their windowing system.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -28,7 +29,12 @@ constexpr int pixelsForPoints(float points) { return static_cast<int>(points * 9
 
 enum class Alignment { Left, Right, Centre };
 
-constexpr float kTwipsPerPixel = 15.0f;
+constexpr float kTwipsPerPixel = 15.0f;  // pixels at 96 dots per inch
+
+// Twips to whole pixels of a screen at `scale` times 96 dots per inch, and
+// back: at scale 2 a pixel is 7.5 twips.
+inline int toPixels(float twips, float scale) { return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel)); }
+inline float toTwips(int pixels, float scale) { return static_cast<float>(pixels) * kTwipsPerPixel / scale; }
 
 struct PixelPoint {
     int x = 0;

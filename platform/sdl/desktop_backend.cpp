@@ -18,6 +18,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/form.h"
+#include "platform/runtime/screen_fit.h"
+#include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
@@ -30,8 +32,6 @@ namespace {
     std::cerr << "~OXRProgMan: " << what << ": " << why << '\n';
     std::exit(EXIT_FAILURE);
 }
-
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -90,15 +90,18 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
             noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
-        // Fontconfig's set-up and the first picture's decoding take as long as
-        // SDL_Init and need nothing from it, so they run beside it. Both threads
-        // end here, before the environment is put back.
+        // Fontconfig's set-up, the first picture's decoding and the reading of
+        // the desktop's scale take as long as SDL_Init and need nothing from
+        // it, so they run beside it. The threads end here, before the
+        // environment is put back.
         std::thread fontSetUp([] { FcInit(); });
         std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+        std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
         fontSetUp.join();
         firstPictureDecoding.join();
+        scaleReading.join();
     }
     if (initialised != 0) fail("cannot open the display", SDL_GetError());
     if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
@@ -118,8 +121,12 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
-    window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, look.clientSize.width,
-                               look.clientSize.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    const PixelSize size = scaled(look.clientSize, scale_);
+    SDL_Rect screen{0, 0, size.width, size.height};
+    SDL_GetDisplayBounds(0, &screen);
+    const PixelPoint place = firstPlace({screen.x, screen.y}, {screen.w, screen.h}, size);
+    window_ = SDL_CreateWindow(look.title.c_str(), place.x, place.y, size.width, size.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) fail("cannot create the window", SDL_GetError());
     if (!look.icon.empty()) {
         SDL_RWops* stream = SDL_RWFromConstMem(look.icon.data(), static_cast<int>(look.icon.size()));
@@ -243,13 +250,16 @@ void DesktopBackend::draw() {
 }
 
 // Composed once per picture in the window's own format: later frames copy it in
-// one plain blit, and only the part the window shows is ever converted.
+// one plain blit, and only the part the window shows is ever converted. On a
+// scaled desktop it is composed at 96 dots per inch and then scaled smoothly.
 SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
     SDL_FreeSurface(backdrop_);
     backdropPicture_ = picture;
-    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, target->format->BitsPerPixel, target->format->format);
+    const int width = static_cast<int>(std::lround(static_cast<float>(target->w) / scale_));
+    const int height = static_cast<int>(std::lround(static_cast<float>(target->h) / scale_));
+    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, target->format->BitsPerPixel, target->format->format);
     if (backdrop_ == nullptr) return nullptr;
     SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     SDL_FillRect(backdrop_, nullptr, SDL_MapRGB(backdrop_->format, static_cast<Uint8>(red(backColour_)),
@@ -257,6 +267,17 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     // Every picture the form holds came from decodePicture. One with
     // transparency shows the back colour through it.
     if (picture) SDL_BlitSurface(static_cast<const SdlPicture&>(*picture).surface(), nullptr, backdrop_, nullptr);
+    if (width == target->w && height == target->h) return backdrop_;
+
+    SDL_Surface* composed = backdrop_;
+    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, target->format->BitsPerPixel, target->format->format);
+    if (backdrop_ != nullptr) {
+        SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+        // Bilinear where the format allows it (32 bits a pixel, as X gives).
+        if (SDL_SoftStretchLinear(composed, nullptr, backdrop_, nullptr) != 0)
+            SDL_BlitScaled(composed, nullptr, backdrop_, nullptr);
+    }
+    SDL_FreeSurface(composed);
     return backdrop_;
 }
 
@@ -266,11 +287,13 @@ void DesktopBackend::drawLabels(SDL_Surface* target) {
         if (!label->Visible()) continue;
         // Labels past the window's edge, as a long list of programs makes, would
         // be clipped away whole: they are neither measured nor rendered.
-        const PixelPoint corner{toPixels(label->Left()), toPixels(label->Top())};
+        const PixelPoint corner{toPixels(label->Left(), scale_), toPixels(label->Top(), scale_)};
         if (corner.x >= window.w || corner.y >= window.h) continue;
-        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width()), toPixels(label->Height())};
+        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width(), scale_), toPixels(label->Height(), scale_)};
         if (SDL_HasIntersection(&box, &window) == SDL_FALSE) continue;
-        const Font& font = label->font();
+        // Text on a scaled desktop is rendered at the larger size, not enlarged.
+        Font font = label->font();
+        font.sizePoints *= scale_;
         const Colour fore = label->ForeColor();
         const SDL_Color colour{static_cast<Uint8>(red(fore)), static_cast<Uint8>(green(fore)), static_cast<Uint8>(blue(fore)),
                                SDL_ALPHA_OPAQUE};

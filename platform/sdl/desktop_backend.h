@@ -4,10 +4,13 @@
 // surface, which starts faster and smaller than any GPU renderer.
 //
 // Implements: a hidden window shown on request, first placed centred on the
-// first display; its icon; position, move, minimise and restore; drawing of
-// the back colour, the form's picture (unscaled, at the top left) and every
-// visible label (transparent, clipped to its box; one line when auto-sized,
-// else wrapped at spaces and aligned line by line); text measuring; mouse
+// first display, its top-left corner never off it; its icon; position, move,
+// minimise and restore; the desktop's scale (GDK_SCALE or Xft.dpi, read once
+// at start): the whole window drawn that many times larger, its text rendered
+// at the larger size; drawing of the back colour, the form's picture (at the
+// top left, unscaled or scaled smoothly) and every visible label
+// (transparent, clipped to its box; one line when auto-sized, else wrapped at
+// spaces and aligned line by line); text measuring (at 96 dpi); mouse
 // presses and releases of the left, right and middle buttons with shift state
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
@@ -15,7 +18,8 @@
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
 // request from the window system ends the program.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
-// scaling for high-density screens, repainting while the report box is up.
+// a change of scale while it runs, a scaled report box, repainting while the
+// report box is up.
 
 #include <map>
 #include <span>
@@ -42,6 +46,7 @@ public:
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     void createWindow(const WindowLook& look) override;
+    float scale() override { return scale_; }
     void showWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
@@ -84,6 +89,7 @@ private:
     std::span<const unsigned char> fontFileBytes(const std::string& file);
 
     SDL_Window* window_ = nullptr;
+    float scale_ = 1.0f;
     Colour backColour_ = 0;
     Form* form_ = nullptr;  // known once the event loop runs
     bool shown_ = false;

@@ -271,10 +271,15 @@ class Geometry:
 
 class Session:
     """One X server with openbox, and the launcher started on it in a game
-    directory. Use as a context manager, or call close()."""
+    directory. Use as a context manager, or call close().
 
-    def __init__(self, game, linger=None):
+    screen: the server's size; resources: X resources ("Xft.dpi: 192") in the
+    server's resource database before anything starts on it."""
+
+    def __init__(self, game, linger=None, screen=SCREEN, resources=None):
         self.game = game
+        self.screen = screen
+        self.resources = resources
         self.processes = []  # (what, Popen): ours to stop
         self.display = None
         self.launcher = None
@@ -287,6 +292,8 @@ class Session:
             self.close()
             raise
         env = dict(os.environ, DISPLAY=self.display, LAUNCHER_TEST_RECORDS=game.records)
+        # The desktop's scale is each test's to choose.
+        env.pop("GDK_SCALE", None)
         if linger is not None:
             env["LAUNCHER_TEST_LINGER"] = str(linger)
         self.launcher_env = env
@@ -317,7 +324,7 @@ class Session:
         # still tells when the server is ready.
         number = random.SystemRandom().randrange(1000, 30000)
         xvfb = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
              "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=self.xvfb_log, stderr=subprocess.STDOUT,
             start_new_session=True, preexec_fn=_die_with_harness)
@@ -365,6 +372,12 @@ class Session:
         while not self._probe_managed():
             if time.monotonic() > deadline:
                 raise DisplayFailed("openbox on %s manages no window" % self.display)
+        if self.resources:
+            # What xrdb does: the database is the root window's RESOURCE_MANAGER.
+            # Set now that openbox holds the server, which would otherwise reset
+            # when this last client leaves.
+            self.x("xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                   self.resources.rstrip("\n") + "\n")
 
     def _probe_managed(self):
         probe = subprocess.Popen(["xmessage", "-name", "wm-probe", "probe"], env=self.env,
