@@ -2,7 +2,8 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: the desktop's scale (as set), window position, minimise and restore, shown state, reports
+// Implements: the desktop's scale (as set), window position, minimise and
+// restore, shown state, reports
 // (recorded, and copied to standard error), picture decoding (SDL_image, no
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).

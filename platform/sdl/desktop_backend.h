@@ -4,19 +4,20 @@
 // surface, which starts faster and smaller than any GPU renderer.
 //
 // Implements: a hidden window shown on request, first placed centred on the
-// first display, its top-left corner never off it; its icon; position, move,
-// minimise and restore; the desktop's scale (GDK_SCALE or Xft.dpi, read once
-// at start): the whole window drawn that many times larger, its text rendered
-// at the larger size; drawing of the back colour, the form's picture (at the
-// top left, unscaled or scaled smoothly) and every visible label
-// (transparent, clipped to its box; one line when auto-sized, else wrapped at
-// spaces and aligned line by line); text measuring (at 96 dpi); mouse
+// first display; its icon; position, move, minimise and restore; drawing of
+// the back colour, the form's picture (unscaled, at the top left) and every
+// visible label (transparent, clipped to its box; one line when auto-sized,
+// else wrapped at spaces and aligned line by line); text measuring; mouse
 // presses and releases of the left, right and middle buttons with shift state
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks. A close
-// request from the window system ends the program.
+// request from the window system ends the program. On a scaled desktop
+// (GDK_SCALE or Xft.dpi, read once at start) the whole window is drawn that
+// many times larger: the picture scaled smoothly, the text rendered at the
+// larger size (and measured at 96 dpi). The first place keeps the window's
+// top-left corner on the display.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // a change of scale while it runs, a scaled report box, repainting while the
 // report box is up.

@@ -14,9 +14,13 @@
 // a button is held); the report in a modal message box, and on standard error
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// Per-monitor DPI aware (declared in the manifest): the whole window is drawn
+// at its monitor's scale, and again when moved to a monitor of another scale,
+// the picture enlarged smoothly, the text rendered at the larger size (and
+// measured at 96 dpi). The first place keeps the window's top-left corner on
+// the work area.
 // Lacks: keyboard input beyond what the system does, pointer motion and wheel
-// events, focus and tab order, scaling for high-density screens (the system
-// scales the window as a picture). Captions that are not UTF-8 are drawn with
+// events, focus and tab order. Captions that are not UTF-8 are drawn with
 // replacement marks where they fail.
 
 #include <windows.h>
@@ -36,6 +40,7 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
+    float scale() override { return scale_; }
     void showWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
@@ -54,16 +59,24 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    const PicturePtr& shown(const PicturePtr& picture);
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
     HWND window_ = nullptr;
     Colour backColour_ = 0;
-    PixelSize clientSize_;
+    PixelSize lookSize_;    // at 96 dots per inch
+    float scale_ = 1.0f;
+    PixelSize clientSize_;  // at the scale
     Form* form_ = nullptr;  // known once the event loop runs
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
+    // The picture last enlarged, its scale, and the enlargement (null when the
+    // system could not make it).
+    PicturePtr enlargedFrom_;
+    float enlargedScale_ = 1.0f;
+    PicturePtr enlarged_;
 
     // Face, pixel size, weight, italic, underline, strikethrough, character set.
     using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
