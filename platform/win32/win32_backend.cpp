@@ -85,9 +85,11 @@ PicturePtr enlarged(const Win32Picture& picture, PixelSize shown, float scale) {
     const UINT stride = static_cast<UINT>(dib.dsBm.bmWidthBytes);
     const auto factory = imagingFactory();
     if (!factory) return nullptr;
+    // The rows shown, each with the rest of its picture row: whole rows, as
+    // some versions of the component want them.
     const auto source = obtain<IWICBitmap>([&](IWICBitmap** out) {
-        return factory->CreateBitmapFromMemory(width, height, GUID_WICPixelFormat32bppPBGRA, stride,
-                                               stride * (height - 1) + width * 4, static_cast<BYTE*>(dib.dsBm.bmBits), out);
+        return factory->CreateBitmapFromMemory(width, height, GUID_WICPixelFormat32bppPBGRA, stride, stride * height,
+                                               static_cast<BYTE*>(dib.dsBm.bmBits), out);
     });
     const auto scaler = obtain<IWICBitmapScaler>([&](IWICBitmapScaler** out) { return factory->CreateBitmapScaler(out); });
     const PixelSize size = scaled({static_cast<int>(width), static_cast<int>(height)}, scale);

@@ -7,7 +7,8 @@ window that Wine places partly off the screen on it."""
 
 import harness
 import wine_harness
-from harness import CAPTION_BOX, EXIT_POINT, EXITSET_POINTS, WINDOW_SIZE, YELLOW, label_point
+from harness import (CAPTION_BOX, EXIT_POINT, EXITSET_POINTS, TEXT_AREAS, WINDOW_SIZE, YELLOW,
+                     builtin_picture_enlarged, label_point)
 
 SCREEN = (1920, 1200)
 PROGRAMS = ["Game %02d.exe" % i for i in range(16)]  # two columns
@@ -36,8 +37,16 @@ class WindowsScreensTest(wine_harness.TestCase):
         self.assertEqual((g.width, g.height), twice(WINDOW_SIZE))
         self.assertEqual(g.position, ((SCREEN[0] - 1580) // 2, (SCREEN[1] - 1166) // 2), "centred")
 
+        # The picture fills the window, enlarged in place (Wine's imaging
+        # component enlarges by repeating pixels, the system's smoothly).
+        shot = s.window_shot()
+        text = [twice(box) for box in TEXT_AREAS]
+        enlarged = min(shot.mean_difference(builtin_picture_enlarged(["-filter", name]), text)
+                       for name in ("Triangle", "Point"))
+        self.assertLess(enlarged, 0.6)
+
         # The caption is twice as large, drawn where twice its place is.
-        caption_at_192 = extent(s.window_shot().points_of(YELLOW, twice(CAPTION_BOX)))
+        caption_at_192 = extent(shot.points_of(YELLOW, twice(CAPTION_BOX)))
         for at_96, at_192 in zip(caption_at_96, caption_at_192):
             self.assertLessEqual(abs(at_192 - 2 * at_96), 4, (caption_at_96, caption_at_192))
 
@@ -49,6 +58,7 @@ class WindowsScreensTest(wine_harness.TestCase):
             self.assertRecordedStart(records[-1], game, name)
         s.click(twice(EXIT_POINT))
         self.assertEqual(s.wait_for_exit(), 0)
+
 
 if __name__ == "__main__":
     harness.main()

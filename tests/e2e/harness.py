@@ -44,6 +44,9 @@ RED = (255, 0, 0)
 WHITE = (255, 255, 255)
 BARE = (1, 0, 66)  # the window's own colour, seen where a small picture leaves it bare
 
+# Boxes that hold every caption of a window with a column of programs.
+TEXT_AREAS = [(350, 0, 440, 40), (0, 40, 420, 500), (570, 400, 220, 183)]
+
 # Inside each fixed label's text, a point that a click surely hits.
 EXITSET_POINT = (EXITSET_AT[0] + 30, EXITSET_AT[1] + 10)
 # Quick clicks on one spot make a double-click, which clicks only once; steps
@@ -243,9 +246,31 @@ class Image:
                     found.append((x, y))
         return found
 
+    def mean_difference(self, other, outside=()):
+        """Mean absolute channel difference from another picture at least as
+        large, over every other pixel outside the boxes (x, y, w, h)."""
+        total, count = 0, 0
+        for y in range(0, self.height, 2):
+            for x in range(0, self.width, 2):
+                if any(bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in outside):
+                    continue
+                total += sum(abs(p - q) for p, q in zip(self.pixel(x, y), other.pixel(x, y)))
+                count += 1
+        return total / (3 * count)
+
     def save(self, path):
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
         subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+
+
+def builtin_picture_enlarged(filter_options, scale=2):
+    """The part of the built-in picture that the window shows, enlarged by
+    ImageMagick with the given filter options."""
+    path = os.path.join(Config.source, "window", "resources", "background.jpg")
+    ppm = subprocess.run(["convert", path, "-crop", "%dx%d+0+0" % WINDOW_SIZE, "+repage"] + filter_options
+                         + ["-resize", "%d%%" % (100 * scale), "-depth", "8", "ppm:-"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    return Image.from_ppm(ppm)
 
 
 class DisplayFailed(Exception):

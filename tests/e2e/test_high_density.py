@@ -2,12 +2,9 @@
 is twice as large, its picture scaled smoothly and its text rendered at twice
 its size; every label takes its clicks at twice its place."""
 
-import os
-import subprocess
-
 import harness
-from harness import (CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, WINDOW_SIZE, YELLOW, Image,
-                     label_point)
+from harness import (CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, TEXT_AREAS, WINDOW_SIZE, YELLOW,
+                     builtin_picture_enlarged, label_point)
 
 SCREEN = (1920, 1200)
 DPI_192 = "Xft.dpi: 192"
@@ -16,26 +13,6 @@ PROGRAMS = ["Game %02d.exe" % i for i in range(16)]  # two columns
 
 def scaled(point_or_box, scale):
     return tuple(round(v * scale) for v in point_or_box)
-
-
-def mean_difference(shot, picture, outside):
-    """Mean absolute channel difference over every other pixel outside the boxes."""
-    total, count = 0, 0
-    for y in range(0, shot.height, 2):
-        for x in range(0, shot.width, 2):
-            if any(bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in outside):
-                continue
-            total += sum(abs(p - q) for p, q in zip(shot.pixel(x, y), picture.pixel(x, y)))
-            count += 1
-    return total / (3 * count)
-
-
-def picture_at_twice(filter_options):
-    """The built-in picture's part that the window shows, enlarged by ImageMagick."""
-    path = os.path.join(harness.Config.source, "window", "resources", "background.jpg")
-    ppm = subprocess.run(["convert", path, "-crop", "%dx%d+0+0" % WINDOW_SIZE, "+repage"] + filter_options
-                         + ["-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
-    return Image.from_ppm(ppm)
 
 
 class HighDensityTest(harness.TestCase):
@@ -50,9 +27,9 @@ class HighDensityTest(harness.TestCase):
         # The picture, enlarged smoothly: far closer to a bilinear enlargement
         # than to one that repeats each pixel.
         shot = s.window_shot()
-        text = [scaled(box, 2) for box in ((350, 0, 440, 40), (0, 40, 420, 500), (570, 400, 220, 183))]
-        smooth = mean_difference(shot, picture_at_twice(["-filter", "Triangle", "-resize", "200%"]), text)
-        blocky = mean_difference(shot, picture_at_twice(["-scale", "200%"]), text)
+        text = [scaled(box, 2) for box in TEXT_AREAS]
+        smooth = shot.mean_difference(builtin_picture_enlarged(["-filter", "Triangle"]), text)
+        blocky = shot.mean_difference(builtin_picture_enlarged(["-filter", "Point"]), text)
         self.assertLess(smooth, 0.5)
         self.assertLess(smooth, blocky / 2, (smooth, blocky))
 
