@@ -244,14 +244,22 @@ void DesktopBackend::draw() {
     dirty_ = false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
-    if (SDL_Surface* backdrop = backdropFor(target)) SDL_BlitSurface(backdrop, nullptr, target, nullptr);
+    if (SDL_Surface* backdrop = backdropFor(target)) {
+        if (backdrop->w == target->w && backdrop->h == target->h) {
+            SDL_BlitSurface(backdrop, nullptr, target, nullptr);
+        } else if (SDL_SoftStretchLinear(backdrop, nullptr, target, nullptr) != 0) {
+            // Bilinear where the format allows it (32 bits a pixel, as X gives).
+            SDL_BlitScaled(backdrop, nullptr, target, nullptr);
+        }
+    }
     drawLabels(target);
     SDL_UpdateWindowSurface(window_);
 }
 
 // Composed once per picture in the window's own format: later frames copy it in
 // one plain blit, and only the part the window shows is ever converted. On a
-// scaled desktop it is composed at 96 dots per inch and then scaled smoothly.
+// scaled desktop it is kept at 96 dots per inch, a quarter of the memory at
+// scale 2, and each frame enlarges it smoothly.
 SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
@@ -267,17 +275,6 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     // Every picture the form holds came from decodePicture. One with
     // transparency shows the back colour through it.
     if (picture) SDL_BlitSurface(static_cast<const SdlPicture&>(*picture).surface(), nullptr, backdrop_, nullptr);
-    if (width == target->w && height == target->h) return backdrop_;
-
-    SDL_Surface* composed = backdrop_;
-    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, target->format->BitsPerPixel, target->format->format);
-    if (backdrop_ != nullptr) {
-        SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-        // Bilinear where the format allows it (32 bits a pixel, as X gives).
-        if (SDL_SoftStretchLinear(composed, nullptr, backdrop_, nullptr) != 0)
-            SDL_BlitScaled(composed, nullptr, backdrop_, nullptr);
-    }
-    SDL_FreeSurface(composed);
     return backdrop_;
 }
 
