@@ -8,7 +8,7 @@
 void Form1::Label3_Click() {
     File1.Refresh();
     while (File1.ListCount() > 0) {
-        platform::rtcKillFiles(Mydir + "\\Savedata\\" + File1.List(0));
+        platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + File1.List(0));
         File1.Refresh();
     }
 }

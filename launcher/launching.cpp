@@ -1,17 +1,16 @@
 // Launching a program, and the launch routine: what the launcher does after a
 // start. The routine lives only in ExitSet's caption.
 
-#include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
-namespace {
-constexpr const char* kExitOnLaunch = "Exit on launch";
-constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
-constexpr const char* kJustLaunch = "Just launch";
-}  // namespace
+using window::kExitOnLaunch;
+using window::kJustLaunch;
+using window::kMinimiseOnLaunch;
 
+// A program that ends at once with a failure is reported then, and the window
+// comes back as if the start had failed outright.
 void Form1::Label1_Click(Integer Index) {
-    platform::rtcShell(Mydir + "\\" + Label1(Index).Caption() + ".exe", platform::vbNormalFocus);
+    Shell(Mydir + "\\" + Label1(Index).Caption() + ".exe", platform::vbNormalFocus);
     if (ExitSet.Caption() == kMinimiseOnLaunch) setWindowState(platform::vbMinimized);
     if (ExitSet.Caption() == kExitOnLaunch) End();
 }

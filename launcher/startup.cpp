@@ -13,8 +13,6 @@ namespace {
 constexpr const char* kReplacementBackground = "ProgManBack";
 constexpr const char* kReplacementBackgroundPath = "\\ProgManBack";
 constexpr const char* kProgramPattern = "*.exe";
-constexpr const char* kOwnProgramName = "~OXRProgMan";
-constexpr const char* kSavedataPath = "\\Savedata";
 constexpr const char* kDefaultMissionPattern = "Default*.msn";
 constexpr platform::Colour kWhite = 0x00FFFFFF;
 
@@ -63,7 +61,7 @@ void Form1::discoverPrograms() {
     const Integer last = lastIndex(File2.ListCount());
     for (Integer i = 0; i <= last; i++) {
         const std::string name = programName(File2.List(i));
-        if (name != kOwnProgramName) List1.AddItem(name);
+        if (name != window::kProgramName) List1.AddItem(name);
     }
 }
 

@@ -26,13 +26,16 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // The window: created hidden, shown once Load has returned.
+    // The window: created hidden, shown once Load has returned; from then on it
+    // shows `form`.
     virtual void createWindow(const WindowLook& look) = 0;
     // The desktop's scale factor, 1 at 96 dots per inch: the window is drawn
     // that many times larger, and the positions of the window and the pointer
     // are in the desktop's own pixels. Text sizes are at 96 dots per inch.
     virtual float scale() = 0;
-    virtual void showWindow() = 0;
+    virtual void showWindow(Form& form) = 0;
+    // Gone from the screen until shown again: while the program's End waits.
+    virtual void hideWindow() = 0;
     virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner
     virtual void moveWindow(PixelPoint topLeft) = 0;
     virtual void minimiseWindow() = 0;
@@ -51,7 +54,9 @@ public:
     // bytes hold no picture this backend can decode.
     virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
 
-    // Delivers events to the form until it has ended.
+    // Delivers events to the form until it has ended. While the form watches
+    // started programs (Form::watchStarts), it also asks the form again when
+    // one has ended or when the form said it would next need asking.
     virtual void runEventLoop(Form& form) = 0;
 
     // The run-time error report, shown modally.

@@ -19,9 +19,6 @@ struct Font {
     float sizePoints = 8.25f;
     int weight = 400;  // 400 normal, 700 bold
     bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    int charset = 0;  // ANSI
 };
 
 // Pixels of text at 96 dots per inch, the size every backend draws at.
@@ -31,10 +28,13 @@ enum class Alignment { Left, Right, Centre };
 
 constexpr float kTwipsPerPixel = 15.0f;  // pixels at 96 dots per inch
 
-// Twips to whole pixels of a screen at `scale` times 96 dots per inch, and
-// back: at scale 2 a pixel is 7.5 twips.
-inline int toPixels(float twips, float scale) { return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel)); }
-inline float toTwips(int pixels, float scale) { return static_cast<float>(pixels) * kTwipsPerPixel / scale; }
+// Twips, the unit of every position and size the logic sees, to the nearest
+// pixel, and back; on a screen at `scale` times 96 dots per inch (at scale 2 a
+// pixel is 7.5 twips).
+inline int toPixels(float twips, float scale = 1.0f) {
+    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
+}
+constexpr float toTwips(int pixels, float scale = 1.0f) { return static_cast<float>(pixels) * kTwipsPerPixel / scale; }
 
 struct PixelPoint {
     int x = 0;

@@ -19,6 +19,8 @@
 // the picture enlarged smoothly, the text rendered at the larger size (and
 // measured at 96 dpi). The first place keeps the window's top-left corner on
 // the work area.
+// While started programs are watched, the message loop also waits on their
+// process handles, until the form's next deadline.
 // Lacks: keyboard input beyond what the system does, pointer motion and wheel
 // events, focus and tab order. Captions that are not UTF-8 are drawn with
 // replacement marks where they fail.
@@ -26,6 +28,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/runtime/backend.h"
@@ -34,14 +37,16 @@ namespace platform {
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend();
+    // `programName` names the program in what it writes when it cannot go on.
+    explicit Win32Backend(std::string programName);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
     float scale() override { return scale_; }
-    void showWindow() override;
+    void showWindow(Form& form) override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -63,12 +68,13 @@ private:
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
+    std::string programName_;
     HWND window_ = nullptr;
     Colour backColour_ = 0;
     PixelSize lookSize_;    // at 96 dots per inch
     float scale_ = 1.0f;
     PixelSize clientSize_;  // at the scale
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
@@ -78,8 +84,8 @@ private:
     float enlargedScale_ = 1.0f;
     PicturePtr enlarged_;
 
-    // Face, pixel size, weight, italic, underline, strikethrough, character set.
-    using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
+    // Face, pixel size, weight, italic.
+    using FontKey = std::tuple<std::string, int, int, bool>;
     std::map<FontKey, HFONT> fonts_;
 };
 
