@@ -19,12 +19,23 @@
 // no wait on a process or descriptor); otherwise it sleeps until an event.
 // On a scaled desktop (GDK_SCALE or Xft.dpi, read once at start) the whole
 // window is drawn that many times larger: the picture scaled smoothly, the text
-// rendered at the larger size (and measured at 96 dpi). The first place keeps
-// the window's top-left corner on the display.
-// Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
-// a change of scale while it runs, a scaled report box, repainting while the
-// report box is up.
+// rendered at the larger size (and measured at 96 dpi), the focus rectangle
+// around the larger box. The first place keeps the window's top-left corner on
+// the display.
+// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
+// Enter, keypad Enter and Space activate it (held keys repeat moves, never
+// activations), drawn as a dotted rectangle; keys with Ctrl, Alt or the logo
+// key held do nothing here. Game controllers (opened once the first frame is
+// up, and when plugged in): the D-pad and left stick move the focus, the
+// south button activates it; while none is plugged in the loop wakes twice a
+// second for SDL to find one, while one is it reads them every 16 ms.
+// Lacks: text input, pointer motion and wheel events, a change of scale while
+// it runs, a scaled report box, repainting while the report box is up, the
+// keyboard or a pad in the report box beyond what the system's box does.
 
+#include <chrono>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +43,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/pad_directions.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -66,7 +78,13 @@ public:
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
     [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
+    // The next event; false when none came before the next look at a watched
+    // start, a held direction's repeat or the next look for a controller.
+    bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& event);
+    void controller(const SDL_Event& event);
+    void openGameControllers();
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
@@ -79,6 +97,13 @@ private:
     bool shown_ = false;
     bool minimised_ = false;
     bool dirty_ = true;
+
+    // The game controllers plugged in, by instance, and what their D-pads and
+    // sticks hold, taken together.
+    bool controllersStarted_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    PadInput padInput_;
+    PadDirections padDirections_;
 
     // The back colour with the form's picture on it, kept with that picture.
     PicturePtr backdropPicture_;

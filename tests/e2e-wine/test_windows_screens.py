@@ -1,14 +1,15 @@
 """The Windows program on a high-density desktop: with Wine's LogPixels at 192
-the window is twice as large, its text too, and its labels take clicks at
-twice their places.
+the window is twice as large, its text too, the focus rectangle goes around
+the larger boxes, and its labels take clicks at twice their places.
 
 Its first place on a small screen is not tested here: openbox itself keeps a
 window that Wine places partly off the screen on it."""
 
 import harness
 import wine_harness
-from harness import (CAPTION_BOX, EXIT_POINT, EXITSET_POINTS, TEXT_AREAS, WINDOW_SIZE, YELLOW,
-                     builtin_picture_enlarged, label_point)
+from harness import (BACKGROUND_POINTS, CAPTION_BOX, EXIT_POINT, EXITSET_POINTS, TEXT_AREAS, WINDOW_SIZE, YELLOW,
+                     builtin_picture_enlarged, label_place, label_point)
+from test_keyboard import focus_outline, press_keys
 
 SCREEN = (1920, 1200)
 PROGRAMS = ["Game %02d.exe" % i for i in range(16)]  # two columns
@@ -49,6 +50,17 @@ class WindowsScreensTest(wine_harness.TestCase):
         caption_at_192 = extent(shot.points_of(YELLOW, twice(CAPTION_BOX)))
         for at_96, at_192 in zip(caption_at_96, caption_at_192):
             self.assertLessEqual(abs(at_192 - 2 * at_96), 4, (caption_at_96, caption_at_192))
+
+        # The keyboard's focus rectangle stands around the label's larger box.
+        corner = (0, 0, 600, 200)
+        press_keys(s, "Tab")
+        focused = harness.wait_until(lambda: (lambda now: now if now.data != shot.data else None)(s.window_shot()),
+                                     "the focus to show")
+        box = focus_outline(shot.crop(*corner), focused.crop(*corner))
+        x, y = twice(label_place(0))
+        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the first label")
+        self.assertTrue(box[2] > 40 and 24 < box[3] < 48, box)
+        s.click(twice(BACKGROUND_POINTS[0]))  # hidden again
 
         s.click(twice(EXITSET_POINTS[0]))  # Just launch: the window stays
         for k, name in enumerate(PROGRAMS):

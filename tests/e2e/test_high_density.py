@@ -1,10 +1,12 @@
 """A high-density desktop: with Xft.dpi 192 (or GDK_SCALE 2) the whole window
 is twice as large, its picture scaled smoothly and its text rendered at twice
-its size; every label takes its clicks at twice its place."""
+its size; the focus rectangle goes around the larger boxes, and every label
+takes its clicks at twice its place."""
 
 import harness
-from harness import (CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, TEXT_AREAS, WINDOW_SIZE, YELLOW,
-                     builtin_picture_enlarged, label_point)
+from harness import (BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, TEXT_AREAS,
+                     WINDOW_SIZE, YELLOW, builtin_picture_enlarged, label_place, label_point)
+from test_keyboard import focus_outline, press_keys
 
 SCREEN = (1920, 1200)
 DPI_192 = "Xft.dpi: 192"
@@ -32,6 +34,17 @@ class HighDensityTest(harness.TestCase):
         blocky = shot.mean_difference(builtin_picture_enlarged(["-filter", "Point"]), text)
         self.assertLess(smooth, 0.5)
         self.assertLess(smooth, blocky / 2, (smooth, blocky))
+
+        # The keyboard's focus rectangle stands around the label's larger box.
+        corner = (0, 0, 600, 200)
+        press_keys(s, "Tab")
+        focused = harness.wait_until(lambda: (lambda now: now if now.data != shot.data else None)(s.window_shot()),
+                                     "the focus to show")
+        box = focus_outline(shot.crop(*corner), focused.crop(*corner))
+        x, y = scaled(label_place(0), 2)
+        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the first label")
+        self.assertTrue(box[2] > 40 and 24 < box[3] < 48, box)
+        s.click(scaled(BACKGROUND_POINTS[0], 2))  # hidden again
 
         # Every label takes its clicks at twice its place.
         s.click(scaled(EXITSET_POINTS[0], 2))  # Just launch: the window stays
