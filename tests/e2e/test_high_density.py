@@ -54,7 +54,7 @@ class HighDensityTest(harness.TestCase):
             self.assertEqual(len(records), k + 1)
             self.assertRecordedStart(records[-1], game, name)
         s.click(scaled(EXIT_POINT, 2))
-        self.assertEqual(s.wait_for_exit(), 0)
+        s.wait_for_exit("EXIT, clicked at twice its place, to end the launcher")  # its status is test_exit's
 
         # The text is rendered at twice its size, not enlarged: a glyph twice
         # as large has more than four times its pixels of pure colour, since
