@@ -15,6 +15,7 @@
 #include "platform/runtime/form.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/sdl/desktop_scale.h"
+#include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/runtime/utf8.h"
 
@@ -100,7 +101,8 @@ std::optional<FocusMove> moveForKey(SDL_Keycode key, bool shift) {
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture)
+DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
+                               PixelSize firstPictureShown)
     : programName_(std::move(programName)),
       text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
@@ -133,7 +135,10 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         // it, so they run beside it. The threads end here, before the
         // environment is put back.
         std::thread fontSetUp([this] { text_.loadConfiguration(); });
-        std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+        std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
+            firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
+            if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);
+        });
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
