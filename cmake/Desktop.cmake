@@ -1,7 +1,8 @@
 # The desktop program: the logic on the SDL2 backend.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-# Only for the close request that arrives while a report box is up.
+# For the desktop's scale, which SDL does not read, and for the close request
+# that arrives while a report box is up.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Text: font matching, measuring and drawing, which need no display.
@@ -10,6 +11,7 @@ target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgCo
 
 add_library(runtime_desktop STATIC
   platform/sdl/desktop_backend.cpp
+  platform/sdl/desktop_scale.cpp
   platform/sdl/display_drivers.cpp
   platform/sdl/session_end.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11)
