@@ -8,7 +8,8 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp)
 target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
 
-add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp platform/sdl/desktop_scale.cpp)
+add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp platform/sdl/desktop_scale.cpp
+  platform/sdl/x11_late_wake_ups.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11)
 
 add_executable(launcher launcher/main.cpp)
