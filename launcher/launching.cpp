@@ -10,8 +10,10 @@ constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
 constexpr const char* kJustLaunch = "Just launch";
 }  // namespace
 
+// The program is the very file the label was made from (its caption and ".exe"
+// name it only where letter case is ignored); a label made from none starts nothing.
 void Form1::Label1_Click(Integer Index) {
-    platform::rtcShell(Mydir + "\\" + Label1(Index).Caption() + ".exe", platform::vbNormalFocus);
+    platform::rtcShell(Mydir + "\\" + Label1(Index).Tag(), platform::vbNormalFocus);
     if (ExitSet.Caption() == kMinimiseOnLaunch) setWindowState(platform::vbMinimized);
     if (ExitSet.Caption() == kExitOnLaunch) End();
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/file_list_box.h"
 #include "platform/runtime/form.h"
@@ -52,7 +53,7 @@ public:
 private:
     void putInReplacementBackground();
     void hideProgramLabels();
-    void discoverPrograms();
-    void makeProgramLabels();
+    std::vector<std::string> discoverPrograms();
+    void makeProgramLabels(const std::vector<std::string>& files);
     void readyDefaultMissionList();
 };

@@ -2,6 +2,8 @@
 // The runtime's system statements that need no screen. Paths are the launcher's
 // own ('\'-separated); each statement raises the runtime's error on failure.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ double rtcShell(const std::string& path, Integer windowStyle);
 // Deletes exactly the named file (no wildcards).
 void rtcKillFiles(const std::string& path);
 
-// The whole content of a file, for LoadPicture.
-std::vector<unsigned char> readFileBytes(const std::string& path);
+// The whole content of a file, for LoadPicture; nothing when it holds more than
+// `maxBytes` bytes, of which none beyond the bound are read.
+std::optional<std::vector<unsigned char>> readFileBytes(const std::string& path, std::size_t maxBytes);
 
 }  // namespace platform
