@@ -10,10 +10,13 @@ constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
 constexpr const char* kJustLaunch = "Just launch";
 }  // namespace
 
-// The program is the very file the label was made from (its caption and ".exe"
-// name it only where letter case is ignored); a label made from none starts nothing.
+// The program is the path the label names, its caption and ".exe", unless that
+// is another file than the one the label was made from: where letter case
+// tells files apart, "x.EXE" and "x.exe" are two programs with one caption.
 void Form1::Label1_Click(Integer Index) {
-    platform::rtcShell(Mydir + "\\" + Label1(Index).Tag(), platform::vbNormalFocus);
+    const std::string named = Mydir + "\\" + Label1(Index).Caption() + ".exe";
+    const std::string madeFrom = Mydir + "\\" + Label1(Index).Tag();
+    platform::rtcShell(platform::namesAnotherFile(named, madeFrom) ? madeFrom : named, platform::vbNormalFocus);
     if (ExitSet.Caption() == kMinimiseOnLaunch) setWindowState(platform::vbMinimized);
     if (ExitSet.Caption() == kExitOnLaunch) End();
 }

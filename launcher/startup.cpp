@@ -99,8 +99,7 @@ std::vector<std::string> Form1::discoverPrograms() {
     return files;
 }
 
-// Each label keeps the file it was made from: where letter case tells files
-// apart, "x.EXE" and "x.exe" are two programs with one caption.
+// Each label keeps the file it was made from, for its start.
 void Form1::makeProgramLabels(const std::vector<std::string>& files) {
     const Integer last = lastIndex(List1.ListCount());
     for (Integer i = 0; i <= last; i++) {

@@ -21,6 +21,10 @@ std::string rtcCurrentDir();
 // launcher's current directory.
 double rtcShell(const std::string& path, Integer windowStyle);
 
+// Whether two paths, each taken as spelled, name two existing files that are not
+// one: where letter case tells files apart, "x.EXE" and "x.exe" can.
+bool namesAnotherFile(const std::string& path, const std::string& file);
+
 // Deletes exactly the named file (no wildcards).
 void rtcKillFiles(const std::string& path);
 
