@@ -7,11 +7,8 @@
 #include "window/form1.h"
 
 namespace {
-constexpr const char* kSavedataPath = "\\Savedata";
-constexpr const char* kDefaultMissionPattern = "Default*.msn";
-
 bool isDefaultMissionFileName(const std::string& name) {
-    return platform::matchesPattern(name, kDefaultMissionPattern) && name.find_first_of("\\/") == std::string::npos;
+    return platform::matchesPattern(name, Form1::kDefaultMissionPattern) && name.find_first_of("\\/") == std::string::npos;
 }
 }  // namespace
 

@@ -2,9 +2,13 @@
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
+# Text: font matching, measuring and drawing, which need no display.
+add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp)
+target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
+
 add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp)
-target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
+target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text)
 
 add_executable(launcher launcher/main.cpp)
-set_target_properties(launcher PROPERTIES OUTPUT_NAME "~OXRProgMan")
+set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_desktop)

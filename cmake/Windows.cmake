@@ -26,7 +26,7 @@ set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
   ${resources}/icon.ico ${resources}/launcher.manifest)
 
 add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.rc)
-set_target_properties(launcher PROPERTIES OUTPUT_NAME "~OXRProgMan")
+set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_win32)
 target_link_options(launcher PRIVATE -municode -static)
 # A release build is the file players get: no symbols in it.

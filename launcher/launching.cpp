@@ -4,19 +4,19 @@
 #include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
-namespace {
-constexpr const char* kExitOnLaunch = "Exit on launch";
-constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
-constexpr const char* kJustLaunch = "Just launch";
-}  // namespace
+using window::kExitOnLaunch;
+using window::kJustLaunch;
+using window::kMinimiseOnLaunch;
 
 // The program is the path the label names, its caption and ".exe", unless that
 // is another file than the one the label was made from: where letter case
 // tells files apart, "x.EXE" and "x.exe" are two programs with one caption.
+// A program that ends at once with a failure is reported then, and the window
+// comes back as if the start had failed outright.
 void Form1::Label1_Click(Integer Index) {
     const std::string named = Mydir + "\\" + Label1(Index).Caption() + ".exe";
     const std::string madeFrom = Mydir + "\\" + Label1(Index).Tag();
-    platform::rtcShell(platform::namesAnotherFile(named, madeFrom) ? madeFrom : named, platform::vbNormalFocus);
+    Shell(platform::namesAnotherFile(named, madeFrom) ? madeFrom : named, platform::vbNormalFocus);
     if (ExitSet.Caption() == kMinimiseOnLaunch) setWindowState(platform::vbMinimized);
     if (ExitSet.Caption() == kExitOnLaunch) End();
 }

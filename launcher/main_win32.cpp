@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/win32_backend.h"
 #include "window/form1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    platform::Win32Backend backend;
+    platform::Win32Backend backend{std::string(window::kProgramName)};
     Form1 form(backend);
     form.run();
     return 0;

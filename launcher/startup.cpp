@@ -15,9 +15,6 @@ namespace {
 constexpr const char* kReplacementBackground = "ProgManBack";
 constexpr const char* kReplacementBackgroundPath = "\\ProgManBack";
 constexpr const char* kProgramPattern = "*.exe";
-constexpr const char* kOwnProgramName = "~OXRProgMan";
-constexpr const char* kSavedataPath = "\\Savedata";
-constexpr const char* kDefaultMissionPattern = "Default*.msn";
 constexpr platform::Colour kWhite = 0x00FFFFFF;
 
 // The name less its last four characters, whatever they are.
@@ -92,7 +89,7 @@ std::vector<std::string> Form1::discoverPrograms() {
     const Integer last = lastIndex(File2.ListCount());
     for (Integer i = 0; i <= last; i++) {
         const std::string name = programName(File2.List(i));
-        if (name == kOwnProgramName) continue;
+        if (name == window::kProgramName) continue;
         List1.AddItem(name);
         files.push_back(File2.List(i));
     }

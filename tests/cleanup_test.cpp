@@ -68,7 +68,7 @@ TEST_F(CleanupTest, AReadOnlyFileStopsTheCleanupWhereItStands) {
         start();
         click(form->Label3);
         ASSERT_EQ(backend.reports.size(), 1u);
-        EXPECT_EQ(backend.reports[0].rfind("Run-time error '75':\n\nPath/File access error", 0), 0u) << backend.reports[0];
+        EXPECT_TRUE(isReport(backend.reports[0], 75, "Path/File access error"));
         for (const auto& f : c.gone) EXPECT_FALSE(exists(f)) << f;
         for (const auto& f : c.stay) EXPECT_TRUE(exists(f)) << f;
         EXPECT_FALSE(form->ended());
@@ -83,7 +83,7 @@ TEST_F(CleanupTest, SavedataRemovedAfterStartupIsReportedAndNothingIsDeleted) {
     fs::remove_all(home / "Savedata");
     click(form->Label3);
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':", 0), 0u);
+    EXPECT_TRUE(isReport(backend.reports[0], 76));
     EXPECT_TRUE(exists("Default.msn"));
 }
 

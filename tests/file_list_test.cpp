@@ -35,9 +35,22 @@ TEST(Wildcard, MatchesWholeNameIgnoringCase) {
 }
 
 TEST(Wildcard, OrdersByNameIgnoringCaseThenByBytes) {
-    std::vector<std::string> names{"beta", "Alpha", "alpha", "ALPHA", "Gamma", "_x", "zeta"};
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
-    EXPECT_EQ(names, (std::vector<std::string>{"_x", "ALPHA", "Alpha", "alpha", "beta", "Gamma", "zeta"}));
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        {{"beta", "Alpha", "alpha", "ALPHA", "Gamma", "_x", "zeta"}, {"_x", "ALPHA", "Alpha", "alpha", "beta", "Gamma", "zeta"}},
+        // Past eight bytes, where equal runs are passed over eight at a time: a
+        // difference in case before or after such a run, or right at its end.
+        {{"Readme Viewer.b", "README VIEWER.a", "readme viewer", "abcdefghZ", "abcdefgha", "ABCDEFGH1", "abcdefgh0"},
+         {"abcdefgh0", "ABCDEFGH1", "abcdefgha", "abcdefghZ", "readme viewer", "README VIEWER.a", "Readme Viewer.b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = c.names;
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+        EXPECT_EQ(names, c.sorted);
+    }
 }
 
 class FileListTest : public LauncherTest {};

@@ -65,6 +65,10 @@ TEST(FormEvents, ClickIsALeftPressAndReleaseOnTheSameLabel) {
         {"overlap: the later label is on top", at(15, 2), at(15, 2), {"above"}},
         {"released off the label", at(2, 2), at(50, 50), {}},
         {"released on another label", at(2, 2), at(25, 2), {}},
+        // "above" covers pixels 10 to 29 across and 0 to 19 down.
+        {"released on the box's last pixel", at(25, 2), at(29, 19), {"above"}},
+        {"released just past its right edge", at(25, 2), at(30, 2), {}},
+        {"released just past its bottom edge", at(25, 2), at(25, 20), {}},
         {"right button", at(2, 2, vbRightButton), at(2, 2, vbRightButton), {}},
         {"second press of a double-click", at(2, 2, vbLeftButton, 2), at(2, 2), {}},
     };

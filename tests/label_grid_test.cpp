@@ -70,6 +70,11 @@ TEST_F(LabelGridTest, IndexZeroCreatesNothingAndAnExistingElementIsAnError) {
     EXPECT_EQ(form->Label1(0).Visible(), before.visible);
     EXPECT_EQ(form->Label1(0).Left(), 240.0f);
 
+    form->Label1(0).setVisible(true);
+    form->Label1.Load(5);
+    EXPECT_FALSE(form->Label1(5).Visible()) << "a loaded element is hidden until shown, whatever element 0 is";
+    EXPECT_EQ(form->Label1(5).Left(), 240.0f) << "at element 0's place";
+
     form->Label1Make(1);
     EXPECT_EQ(form->Label1(1).Caption(), "Label1");  // the caller names it
     EXPECT_EQ(form->Label1(1).Top(), 1250.0f);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <set>
+#include <string>
 #include <vector>
 #include <thread>
 
@@ -63,6 +64,7 @@ TEST_F(LaunchingTest, EachRoutineAppliesAfterTheProgramStarted) {
         setRoutine(c.routine);
         click(form->Label1(0));
         const auto started = waitForRecords(1);
+        settleStarts();
         ASSERT_EQ(started.size(), 1u) << c.routine;
         EXPECT_EQ(fs::path(started[0].at("program")), home / "Game.exe");
         EXPECT_EQ(backend.minimised, c.minimised) << c.routine;
@@ -187,11 +189,123 @@ TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied
         c.spoil(home / c.name);
         click(form->Label1(0));
         ASSERT_EQ(backend.reports.size(), 1u) << c.name;
-        EXPECT_EQ(backend.reports[0].rfind("Run-time error '" + std::to_string(c.error) + "':", 0), 0u) << backend.reports[0];
+        EXPECT_TRUE(isReport(backend.reports[0], c.error));
         EXPECT_FALSE(form->ended()) << c.name;
         click(form->ExitSet);
         EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch") << "the launcher goes on working";
         fs::remove(home / c.name);
     }
     EXPECT_TRUE(recordsAfterGrace().empty());
+}
+
+// A program that ends within its grace period is judged by how it ended; one
+// that runs past it is taken as started, whatever it does later.
+TEST_F(LaunchingTest, AProgramThatEndsAtOnceWithAFailureIsReportedAndTheRoutineTakenBack) {
+    using namespace std::chrono_literals;
+    struct Outcome {
+        const char* name;
+        const char* behaviour;
+        std::chrono::milliseconds grace;
+        const char* report;  // what the report says after the file; null for none
+    };
+    const Outcome outcomes[] = {
+        {"fails", "status=3\n", 10s, " ended at once with exit status 3"},
+        {"succeeds", "", 10s, nullptr},
+        {"is killed", "signal=9\n", 10s, " was killed at once by signal 9 (SIGKILL, Killed)"},
+        {"keeps running", "delay_ms=800\nstatus=3\n", 300ms, nullptr},
+    };
+    struct Routine {
+        const char* caption;
+        bool minimisesOnStart;
+        bool endsOnStart;
+    };
+    const Routine routines[] = {
+        {"Minimise on launch", true, false},
+        {"Just launch", false, false},
+        {"Exit on launch", false, true},
+    };
+    for (const Outcome& o : outcomes) {
+        for (const Routine& r : routines) {
+            const std::string what = std::string(r.caption) + ", program " + o.name;
+            for (const auto& entry : fs::directory_iterator(home)) fs::remove(entry.path());
+            for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+            fs::create_directories(home / "Savedata");
+            addProgram("Game.exe", o.behaviour);
+            backend.reports.clear();
+            backend.minimised = false;
+            start();
+            form->setStartGracePeriod(o.grace);
+            setRoutine(r.caption);
+            click(form->Label1(0));
+            // Exit on launch: the window goes at once, the launcher waits.
+            EXPECT_EQ(backend.shown, !r.endsOnStart) << what;
+            EXPECT_FALSE(form->ended()) << what;
+            settleStarts();
+
+            const auto started = waitForRecords(1);
+            ASSERT_EQ(started.size(), 1u) << what;
+            const bool failed = o.report != nullptr;
+            if (failed) {
+                ASSERT_EQ(backend.reports.size(), 1u) << what;
+                EXPECT_EQ(backend.reports[0],
+                          "Run-time error '5':\n\nInvalid procedure call or argument\n\n" + (home / "Game.exe").string() + o.report)
+                    << what;
+            } else {
+                EXPECT_TRUE(backend.reports.empty()) << what << ": " << backend.reports.front();
+            }
+            EXPECT_EQ(backend.minimised, r.minimisesOnStart && !failed) << what;
+            EXPECT_EQ(form->ended(), r.endsOnStart && !failed) << what;
+            EXPECT_EQ(backend.shown, !form->ended()) << what;
+            EXPECT_EQ(form->ExitSet.Caption(), r.caption) << what;
+            if (!form->ended()) {
+                click(form->ExitSet);
+                EXPECT_NE(form->ExitSet.Caption(), r.caption) << what << ": the launcher goes on working";
+            }
+            // Let go, it is still collected when it ends: no zombie is left.
+            const std::string proc = "/proc/" + started[0].at("pid");
+            for (int i = 0; i < 500 && fs::exists(proc); ++i) std::this_thread::sleep_for(10ms);
+            EXPECT_FALSE(fs::exists(proc)) << what << ": left as a zombie";
+            EXPECT_FALSE(form->watchStarts().has_value());
+            EXPECT_EQ(backend.reports.size(), failed ? 1u : 0u) << what << ": a failure past the grace period is reported";
+        }
+    }
+}
+
+TEST_F(LaunchingTest, ProgramsStartedInARowAreEachWatchedOnTheirOwn) {
+    addProgram("Fails Late.exe", "delay_ms=300\nstatus=4\n");
+    addProgram("Fails Soon.exe", "status=5\n");
+    addProgram("Runs.exe", "delay_ms=2000\n");
+    start();
+    form->setStartGracePeriod(std::chrono::seconds(1));
+    setRoutine("Just launch");
+    // Fails Late, Fails Soon, Runs; the second label twice: two copies.
+    click(form->Label1(0));
+    click(form->Label1(1));
+    click(form->Label1(1));
+    click(form->Label1(2));
+    settleStarts();
+    EXPECT_EQ(waitForRecords(4).size(), 4u);
+    ASSERT_EQ(backend.reports.size(), 3u);
+    std::multiset<std::string> reported(backend.reports.begin(), backend.reports.end());
+    const std::string prefix = "Run-time error '5':\n\nInvalid procedure call or argument\n\n";
+    EXPECT_EQ(reported.count(prefix + (home / "Fails Late.exe").string() + " ended at once with exit status 4"), 1u);
+    EXPECT_EQ(reported.count(prefix + (home / "Fails Soon.exe").string() + " ended at once with exit status 5"), 2u);
+    EXPECT_FALSE(form->ended());
+    EXPECT_TRUE(backend.shown);
+}
+
+TEST_F(LaunchingTest, EndWaitsForTheStartsBeforeItAndStillEndsWhenOneFails) {
+    // EXIT clicked while a program is still in its grace period: that
+    // program's failure is reported, and the launcher ends as asked.
+    addProgram("Game.exe", "delay_ms=200\nstatus=6\n");
+    start();
+    setRoutine("Just launch");
+    click(form->Label1(0));
+    click(form->ExitLabel);
+    EXPECT_FALSE(form->ended());
+    EXPECT_FALSE(backend.shown);
+    settleStarts();
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_NE(backend.reports[0].find("Game.exe ended at once with exit status 6"), std::string::npos) << backend.reports[0];
+    EXPECT_TRUE(form->ended());
 }

@@ -31,7 +31,8 @@ TEST_F(MoveMinimiseExitTest, ReleaseMovesTheWindowByThePointersTravel) {
         EXPECT_EQ(backend.moves.size(), movesBefore) << "nothing moves while the button is held";
         releaseAt(c.release, c.button);
         EXPECT_EQ(backend.position, (PixelPoint{before.x + c.moved.x, before.y + c.moved.y}));
-        EXPECT_EQ(backend.moves.size(), movesBefore + 2) << "left and top are two writes";
+        ASSERT_EQ(backend.moves.size(), movesBefore + 2) << "left and top are two writes";
+        EXPECT_EQ(backend.moves[movesBefore], (PixelPoint{before.x + c.moved.x, before.y})) << "horizontally first";
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(StartupTest, BrokenReplacementBackgroundIsReportedAndStartupGoesOn) {
     addProgram("Game.exe");
     start();
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].rfind("Run-time error '481':\n\nInvalid picture", 0), 0u) << backend.reports[0];
+    EXPECT_TRUE(isReport(backend.reports[0], 481, "Invalid picture"));
     EXPECT_EQ(form->Picture()->size(), (platform::PixelSize{1280, 1024}));
     EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
     EXPECT_TRUE(backend.shown);
@@ -98,13 +98,13 @@ TEST_F(StartupTest, MissingSavedataIsReportedAndTheCleanupWorksOnceItExists) {
     addProgram("Game.exe");
     start();
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':\n\nPath not found", 0), 0u) << backend.reports[0];
+    EXPECT_TRUE(isReport(backend.reports[0], 76, "Path not found"));
     EXPECT_TRUE(backend.shown);
     EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
 
     click(form->Label3);
     EXPECT_EQ(backend.reports.size(), 2u);
-    EXPECT_EQ(backend.reports[1].rfind("Run-time error '76':", 0), 0u);
+    EXPECT_TRUE(isReport(backend.reports[1], 76));
 
     addFile("Savedata/Default.msn");
     addFile("Savedata/Keep.msn");

@@ -18,6 +18,8 @@ TEST(Utf8, BrokenSequencesBecomeOneMarkEach) {
         {"ゲーム \xF0\x9F\x9A\x80", "ゲーム \xF0\x9F\x9A\x80"},
         {"Caf\xE9", "Caf" + mark},                 // Latin-1
         {"\xC0\xAF", mark + mark},                 // overlong
+        {"\xE0\x80\xAF", mark + mark + mark},      // overlong in three bytes
+        {"\xF0\x80\x80\xAF", mark + mark + mark + mark},  // overlong in four bytes
         {"\xED\xA0\x80", mark + mark + mark},      // a surrogate
         {"\xF4\x90\x80\x80", mark + mark + mark + mark},  // past U+10FFFF
         {"a\xE3\x82", "a" + mark},                 // cut short

@@ -41,8 +41,8 @@ protected:
         LauncherTest::TearDown();
     }
 
-    static void writeScript(const fs::path& file) {
-        std::ofstream(file, std::ios::binary) << kFakeWine;
+    static void writeScript(const fs::path& file, const std::string& ending = {}) {
+        std::ofstream(file, std::ios::binary) << kFakeWine << ending;
         fs::permissions(file, fs::perms::owner_all);
     }
     void addWindowsProgram(const std::string& name, bool executable) {
@@ -103,7 +103,7 @@ TEST_F(WineStartTest, WithoutWineTheReportSaysTheFileIsAWindowsProgram) {
         clickFirstProgram();
         ASSERT_EQ(backend.reports.size(), 1u) << c.path;
         const std::string& report = backend.reports[0];
-        EXPECT_EQ(report.rfind("Run-time error '" + std::to_string(c.error) + "':", 0), 0u) << report;
+        EXPECT_TRUE(isReport(report, c.error));
         EXPECT_NE(report.find("Game.exe is a Windows program; install wine to run it"), std::string::npos) << report;
         EXPECT_FALSE(backend.minimised);
         fs::remove(home / "Game.exe");
@@ -117,7 +117,35 @@ TEST_F(WineStartTest, AFileThatIsNoWindowsProgramNeverGoesToWine) {
     fs::permissions(home / "Garbage.exe", fs::perms::owner_all);
     clickFirstProgram();
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].rfind("Run-time error '5':", 0), 0u) << backend.reports[0];
+    EXPECT_TRUE(isReport(backend.reports[0], 5));
     EXPECT_EQ(backend.reports[0].find("Windows"), std::string::npos) << backend.reports[0];
     EXPECT_TRUE(recordsAfterGrace().empty());
+}
+
+TEST_F(WineStartTest, WineThatFailsAtOnceIsReportedAsWineNotStartingTheProgram) {
+    struct Case {
+        const char* ending;  // how the stand-in wine ends, after its record
+        const char* how;
+    };
+    const Case cases[] = {
+        {"exit 53\n", "ended at once with exit status 53"},
+        {"kill -ABRT $$\n", "was killed at once by signal 6 (SIGABRT, Aborted)"},
+    };
+    ::setenv("PATH", (wineDirectory.string() + ":/usr/bin:/bin").c_str(), 1);
+    for (const Case& c : cases) {
+        writeScript(wineDirectory / "wine", c.ending);
+        addWindowsProgram("Game.exe", true);
+        backend.reports.clear();
+        clickFirstProgram();
+        EXPECT_TRUE(backend.minimised);
+        settleStarts();
+        EXPECT_EQ(waitForRecords(1).size(), 1u);
+        ASSERT_EQ(backend.reports.size(), 1u) << c.ending;
+        EXPECT_EQ(backend.reports[0], "Run-time error '5':\n\nInvalid procedure call or argument\n\nWine could not start " +
+                                          (home / "Game.exe").string() + ": " + (wineDirectory / "wine").string() + " " + c.how);
+        EXPECT_FALSE(backend.minimised) << "the window comes back with the report";
+        EXPECT_FALSE(form->ended());
+        fs::remove(home / "Game.exe");
+        for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+    }
 }

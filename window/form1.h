@@ -24,8 +24,11 @@ public:
     // Creates program label `Index` and puts it in its place in the grid.
     void Label1Make(Integer Index);
 
-    // The home directory, set once at start-up.
+    // The home directory, set once at start-up, and its folder of missions, as
+    // the logic spells paths, with the pattern of the default mission files.
     std::string Mydir;
+    static constexpr const char* kSavedataPath = "\\Savedata";
+    static constexpr const char* kDefaultMissionPattern = "Default*.msn";
     // The last press on the window background; nothing until the first one.
     std::optional<Single> slox, sloy;
 
@@ -33,12 +36,12 @@ public:
     platform::ListBox List1;
     platform::FileListBox File1;
     platform::FileListBox File2;
-    platform::Label Label3;
-    platform::Label Label2;
-    platform::Label ExitSet;
-    platform::Label MinLabel;
-    platform::Label ExitLabel;
-    platform::LabelArray Label1;
+    platform::Label Label3{*this, settingsOf(window::kLabels.Label3)};
+    platform::Label Label2{*this, settingsOf(window::kLabels.Label2)};
+    platform::Label ExitSet{*this, settingsOf(window::kLabels.ExitSet)};
+    platform::Label MinLabel{*this, settingsOf(window::kLabels.MinLabel)};
+    platform::Label ExitLabel{*this, settingsOf(window::kLabels.ExitLabel)};
+    platform::LabelArray Label1{*this, settingsOf(window::kLabels.Label1)};
 
     // Event handlers.
     void Form_Load() override;
@@ -51,6 +54,9 @@ public:
     void ExitLabel_Click();
 
 private:
+    // A label's settings as the runtime takes them, from its row.
+    static platform::LabelSettings settingsOf(const window::LabelDefinition& label);
+
     void putInReplacementBackground();
     void hideProgramLabels();
     std::vector<std::string> discoverPrograms();

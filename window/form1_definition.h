@@ -1,6 +1,6 @@
 #pragma once
-// The launcher's window as data: its settings, and its controls in the order in
-// which the window creates them, with each one's place and look. Positions and
+// The launcher's window as data: its settings, and its labels in the order in
+// which the window creates them, each one's place and look in one row. Positions and
 // sizes are twips; colours &H00BBGGRR.
 
 #include <span>
@@ -19,8 +19,6 @@ struct WindowSettings {
     std::string_view caption;
     Single width, height;  // the client area, which is the whole window: it has no frame
     Colour backColour;     // seen only where a small replacement picture leaves the window bare
-    std::string_view fontFace;
-    float fontSizePoints;
 };
 
 inline constexpr WindowSettings kForm1{
@@ -28,37 +26,24 @@ inline constexpr WindowSettings kForm1{
     .width = 11850,
     .height = 8745,
     .backColour = 0x00420001,
-    .fontFace = "MS Sans Serif",
-    .fontSizePoints = 9.75f,
 };
 
-// The name of the launcher's own program, as the run-time error report's title.
-inline constexpr std::string_view kProgramTitle = "~OXRProgMan";
+// The name of the launcher's own program: its file is left out of the programs
+// listed, and it titles the run-time error report.
+inline constexpr std::string_view kProgramName = "~OXRProgMan";
 
-enum class ControlKind { ListBox, FileList, Label, LabelArrayElement };
+// The launch routines, as ExitSet's caption shows them; the first is where it starts.
+inline constexpr const char* kMinimiseOnLaunch = "Minimise on launch";
+inline constexpr const char* kJustLaunch = "Just launch";
+inline constexpr const char* kExitOnLaunch = "Exit on launch";
 
-struct ControlPlace {
+// Every label: face "MS Sans Serif", ANSI, transparent background, no border.
+inline constexpr std::string_view kLabelFace = "MS Sans Serif";
+
+struct LabelDefinition {
     std::string_view name;
-    ControlKind kind;
     Single left, top, width, height;
     bool shown;
-    int tabIndex;
-};
-
-inline constexpr ControlPlace kControls[] = {
-    {"List1", ControlKind::ListBox, 8820, 1200, 1845, 1020, false, 8},
-    {"File1", ControlKind::FileList, 8280, 3270, 945, 1050, false, 7},
-    {"File2", ControlKind::FileList, 7290, 3180, 885, 1770, false, 1},
-    {"Label3", ControlKind::Label, 8640, 6180, 2985, 720, true, 6},
-    {"Label2", ControlKind::Label, 5370, 150, 3555, 315, true, 5},
-    {"ExitSet", ControlKind::Label, 8760, 180, 2625, 360, true, 4},
-    {"MinLabel", ControlKind::Label, 9210, 7260, 1665, 435, true, 3},
-    {"ExitLabel", ControlKind::Label, 9840, 8100, 1395, 555, true, 2},
-    {"Label1", ControlKind::LabelArrayElement, 240, 750, 825, 240, true, 0},
-};
-
-struct LabelText {
-    std::string_view name;
     std::string_view caption;
     Colour foreColor;
     float sizePoints;
@@ -68,16 +53,19 @@ struct LabelText {
     bool autoSize;
 };
 
-// Every label: face "MS Sans Serif", ANSI, transparent background, no border.
-inline constexpr std::string_view kLabelFace = "MS Sans Serif";
+// The labels, one member each, in the order in which the window creates them
+// (bottom to top); Label1 is element 0 of the program labels.
+struct Labels {
+    LabelDefinition Label3, Label2, ExitSet, MinLabel, ExitLabel, Label1;
+};
 
-inline constexpr LabelText kLabelTexts[] = {
-    {"Label3", R"(Delete "Default.msn" files from "Savedata")", 0x008080FF, 12, 700, true, Alignment::Centre, false},
-    {"Label2", "Current launch routine:", 0x0000FFFF, 13.5f, 700, true, Alignment::Left, false},
-    {"ExitSet", "Minimise on launch", 0x0000FF00, 13.5f, 400, true, Alignment::Left, true},
-    {"MinLabel", "Minimise", 0x00FF0000, 18, 400, true, Alignment::Left, true},
-    {"ExitLabel", "EXIT", 0x000000FF, 24, 700, true, Alignment::Left, true},
-    {"Label1", "Label1", 0x00FFFFFF, 9.75f, 700, true, Alignment::Left, true},
+inline constexpr Labels kLabels{
+    .Label3 = {"Label3", 8640, 6180, 2985, 720, true, R"(Delete "Default.msn" files from "Savedata")", 0x008080FF, 12, 700, true, Alignment::Centre, false},
+    .Label2 = {"Label2", 5370, 150, 3555, 315, true, "Current launch routine:", 0x0000FFFF, 13.5f, 700, true, Alignment::Left, false},
+    .ExitSet = {"ExitSet", 8760, 180, 2625, 360, true, kMinimiseOnLaunch, 0x0000FF00, 13.5f, 400, true, Alignment::Left, true},
+    .MinLabel = {"MinLabel", 9210, 7260, 1665, 435, true, "Minimise", 0x00FF0000, 18, 400, true, Alignment::Left, true},
+    .ExitLabel = {"ExitLabel", 9840, 8100, 1395, 555, true, "EXIT", 0x000000FF, 24, 700, true, Alignment::Left, true},
+    .Label1 = {"Label1", 240, 750, 825, 240, true, "Label1", 0x00FFFFFF, 9.75f, 700, true, Alignment::Left, true},
 };
 
 // The built-in background picture (a baseline JPEG, 1280 x 1024) and icon (ICO,

@@ -2,12 +2,13 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: window position, minimise and restore, shown state, reports
+// Implements: window position, minimise and restore, shown and hidden state, reports
 // (recorded, and copied to standard error), picture decoding (SDL_image, no
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).
-// Lacks: drawing (invalidate and repaint only count), a real event loop
-// (runEventLoop returns at once; tests call Form::pointerPressed/Released).
+// Lacks: drawing (invalidate and repaint do nothing), a real event loop
+// (runEventLoop returns at once; tests call Form::pointerPressed/Released, and
+// Form::watchStarts for the started programs).
 
 #include <string>
 #include <vector>
@@ -19,14 +20,15 @@ namespace platform {
 class HeadlessBackend : public Backend {
 public:
     void createWindow(const WindowLook& look) override;
-    void showWindow() override { shown = true; }
+    void showWindow(Form&) override { shown = true; }
+    void hideWindow() override { shown = false; }
     PixelPoint windowPosition() override { return position; }
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override { minimised = true; }
     void restoreWindow() override { minimised = false; }
     bool isMinimised() override { return minimised; }
-    void invalidate() override { ++invalidations; }
-    void repaintNow() override { ++repaints; }
+    void invalidate() override {}
+    void repaintNow() override {}
     PixelSize measureText(const Font& font, std::string_view text) override;
     PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
     void runEventLoop(Form&) override {}
@@ -39,8 +41,6 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
-    int invalidations = 0;
-    int repaints = 0;
 };
 
 }  // namespace platform

@@ -2,13 +2,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/runtime_error.h"
@@ -20,14 +24,85 @@ namespace platform {
 
 namespace {
 
-// Started programs are never waited for; asking the system not to keep their exit
-// status means none of them lingers as a zombie, however long the launcher runs.
-void neverKeepChildStatus() {
-    struct sigaction action{};
-    action.sa_handler = SIG_IGN;
-    action.sa_flags = SA_NOCLDWAIT;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCHLD, &action, nullptr);
+// Every child is collected as it ends, so that none lingers as a zombie,
+// however long the launcher runs; the status of one still watched is kept for
+// it. A slot holds a watched child's pid in its upper half and, once the child
+// has ended, the ended mark and its wait status in the lower; one atomic word,
+// so the signal handler (which may run on any thread) never tears it.
+constexpr std::size_t kWatchSlots = 64;
+constexpr std::uint64_t kEndedMark = 0x80000000u;
+std::atomic<std::uint64_t> watchSlots[kWatchSlots];
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the signal handler needs a lock-free word");
+
+std::uint64_t watchedPid(pid_t pid) { return static_cast<std::uint64_t>(pid) << 32; }
+
+void collectEndedChildren(int) {
+    const int savedErrno = errno;
+    int status = 0;
+    pid_t pid = 0;
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
+        const std::uint64_t ended = watchedPid(pid) | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu);
+        for (std::atomic<std::uint64_t>& slot : watchSlots) {
+            std::uint64_t expected = watchedPid(pid);
+            if (slot.compare_exchange_strong(expected, ended)) break;
+        }
+    }
+    errno = savedErrno;
+}
+
+void collectChildrenAsTheyEnd() {
+    static const bool installed = [] {
+        struct sigaction action{};
+        action.sa_handler = collectEndedChildren;
+        action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGCHLD, &action, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
+// SIGCHLD held back while a child is started and given its slot: one that
+// ends at once is then collected only once it can be told apart.
+class ChildEndsHeld {
+public:
+    ChildEndsHeld() {
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        ::pthread_sigmask(SIG_BLOCK, &child, &previous_);
+    }
+    ~ChildEndsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    ChildEndsHeld(const ChildEndsHeld&) = delete;
+    ChildEndsHeld& operator=(const ChildEndsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// The slot's number from 1, or 0 when every slot is taken (the program is then
+// not watched, only collected).
+std::uintptr_t watch(pid_t pid) {
+    for (std::size_t i = 0; i < kWatchSlots; ++i) {
+        std::uint64_t expected = 0;
+        if (watchSlots[i].compare_exchange_strong(expected, watchedPid(pid))) return i + 1;
+    }
+    return 0;
+}
+
+// "ended at once with exit status 127", "was killed at once by signal 11
+// (SIGSEGV, Segmentation fault)".
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        std::string text = "was killed at once by signal " + std::to_string(signal);
+        if (const char* name = ::sigabbrev_np(signal)) {
+            const char* description = ::sigdescr_np(signal);
+            text += std::string(" (SIG") + name + (description != nullptr ? std::string(", ") + description : "") + ")";
+        }
+        return text;
+    }
+    return "ended at once with exit status " + std::to_string(WEXITSTATUS(status));
 }
 
 RuntimeError startFailure(int error, const std::string& path) {
@@ -105,21 +180,43 @@ std::optional<std::string> wineOnPath() {
 
 }  // namespace
 
-double rtcShell(const std::string& path, Integer windowStyle) {
+void StartedProgram::release() {
+    if (handle_ != 0) watchSlots[handle_ - 1].store(0);
+    handle_ = 0;
+}
+
+std::uintptr_t StartedProgram::waitHandle() const { return 0; }
+
+bool StartedProgram::ended() {
+    if (ended_ || handle_ == 0) return ended_;
+    const std::uint64_t slot = watchSlots[handle_ - 1].load();
+    if ((slot & kEndedMark) == 0) return false;
+    ended_ = true;
+    release();
+    const int status = static_cast<int>(slot & 0xFFFFu);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    const std::string how = howItEnded(status);
+    failure_ = errors::invalidProcedureCall(runner_.empty() ? file_ + " " + how
+                                                            : "Wine could not start " + file_ + ": " + runner_ + " " + how);
+    return true;
+}
+
+StartedProgram rtcShell(const std::string& path, Integer windowStyle) {
     if (windowStyle < vbHide || windowStyle > 6) throw errors::invalidProcedureCall("window style " + std::to_string(windowStyle));
     const std::string program = nativePath(path);
     struct stat st{};
     if (::stat(program.c_str(), &st) != 0) throw startFailure(errno, program);
     if (!S_ISREG(st.st_mode)) throw errors::invalidProcedureCall(program + " is not a program that can be run");
 
-    neverKeepChildStatus();
+    collectChildrenAsTheyEnd();
+    const ChildEndsHeld held;
     const SpawnSettings settings;
     // The exact file, with no shell and no arguments: its name is never parsed.
     std::string argument0 = program;
     char* argv[] = {argument0.data(), nullptr};
     pid_t pid = 0;
     const int error = ::posix_spawn(&pid, program.c_str(), settings.actions(), settings.attributes(), argv, environ);
-    if (error == 0) return static_cast<double>(pid);
+    if (error == 0) return {static_cast<double>(pid), watch(pid), program};
     // A Windows program this system cannot run itself goes to wine, when there is one.
     if ((error != ENOEXEC && error != EACCES) || !isWindowsProgram(program)) throw startFailure(error, program);
     const std::optional<std::string> wine = wineOnPath();
@@ -131,7 +228,7 @@ double rtcShell(const std::string& path, Integer windowStyle) {
     char* wineArgv[] = {wineArgument0.data(), argument0.data(), nullptr};
     const int wineError = ::posix_spawn(&pid, wine->c_str(), settings.actions(), settings.attributes(), wineArgv, environ);
     if (wineError != 0) throw startFailure(wineError, program + " (through " + *wine + ")");
-    return static_cast<double>(pid);
+    return {static_cast<double>(pid), watch(pid), program, *wine};
 }
 
 }  // namespace platform

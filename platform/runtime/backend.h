@@ -26,9 +26,12 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // The window: created hidden, shown once Load has returned.
+    // The window: created hidden, shown once Load has returned; from then on it
+    // shows `form`.
     virtual void createWindow(const WindowLook& look) = 0;
-    virtual void showWindow() = 0;
+    virtual void showWindow(Form& form) = 0;
+    // Gone from the screen until shown again: while the program's End waits.
+    virtual void hideWindow() = 0;
     virtual PixelPoint windowPosition() = 0;  // screen position of the top-left corner
     virtual void moveWindow(PixelPoint topLeft) = 0;
     virtual void minimiseWindow() = 0;
@@ -49,7 +52,9 @@ public:
     // this backend cannot decode.
     virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
 
-    // Delivers events to the form until it has ended.
+    // Delivers events to the form until it has ended. While the form watches
+    // started programs (Form::watchStarts), it also asks the form again when
+    // one has ended or when the form said it would next need asking.
     virtual void runEventLoop(Form& form) = 0;
 
     // The run-time error report, shown modally.

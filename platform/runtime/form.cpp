@@ -1,18 +1,13 @@
 #include "platform/runtime/form.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/picture_header.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
-
-namespace {
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-Single toTwips(int pixels) { return static_cast<Single>(pixels) * kTwipsPerPixel; }
-}  // namespace
 
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);
@@ -64,7 +59,7 @@ void Form::setPicture(PicturePtr picture) {
 void Form::run() {
     raise([this] { Form_Load(); });
     if (ended_) return;
-    backend_.showWindow();
+    backend_.showWindow(*this);
     backend_.runEventLoop(*this);
 }
 
@@ -119,16 +114,73 @@ PicturePtr Form::LoadPicture(const std::string& path) {
 
 void Form::End() { throw EndStatement{}; }
 
+double Form::Shell(const std::string& path, Integer windowStyle) {
+    StartedProgram program = rtcShell(path, windowStyle);
+    const double id = program.id();
+    starts_.push_back({std::move(program), std::chrono::steady_clock::now() + startGrace_, handlerRuns_});
+    return id;
+}
+
+std::optional<std::chrono::milliseconds> Form::watchStarts() {
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < starts_.size();) {
+        WatchedStart& start = starts_[i];
+        if (start.program.ended() || now >= start.deadline) {
+            const WatchedStart settled = std::move(start);
+            starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (settled.program.failure()) startFailed(settled);
+        } else {
+            ++i;
+        }
+    }
+    if (starts_.empty()) {
+        if (endWaiting_) ended_ = true;
+        return std::nullopt;
+    }
+    auto next = starts_.front().deadline;
+    for (const WatchedStart& start : starts_) next = std::min(next, start.deadline);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    return std::max(wait, std::chrono::milliseconds(1));
+}
+
+std::vector<std::uintptr_t> Form::startWaitHandles() {
+    std::vector<std::uintptr_t> handles;
+    for (const WatchedStart& start : starts_) {
+        if (const std::uintptr_t handle = start.program.waitHandle(); handle != 0) handles.push_back(handle);
+    }
+    return handles;
+}
+
+void Form::startFailed(const WatchedStart& start) {
+    if (start.endFollows) {
+        endWaiting_ = false;
+        backend_.showWindow(*this);
+    }
+    if (!endWaiting_ && backend_.isMinimised()) backend_.restoreWindow();
+    report(*start.program.failure());
+}
+
+void Form::endOnceStartsSettle() {
+    for (WatchedStart& start : starts_) start.endFollows = start.endFollows || start.handler == handlerRuns_;
+    if (starts_.empty()) {
+        ended_ = true;
+        return;
+    }
+    endWaiting_ = true;
+    backend_.hideWindow();
+}
+
 void Form::report(const RuntimeError& error) { backend_.showReport(settings_.reportTitle, reportText(error)); }
 
 template <typename Handler>
 void Form::raise(Handler&& handler) {
+    ++handlerRuns_;
     try {
         handler();
     } catch (const RuntimeError& error) {
         report(error);
     } catch (const EndStatement&) {
-        ended_ = true;
+        endOnceStartsSettle();
     }
 }
 

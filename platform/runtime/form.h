@@ -3,6 +3,8 @@
 // goes to, when a label is clicked, and that a run-time error in a handler is
 // reported while the program goes on. Subclasses supply the handlers.
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/runtime/label.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/runtime/system_statements.h"
 
 namespace platform {
 
@@ -19,6 +22,13 @@ namespace platform {
 enum MouseButton : Integer { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
 enum ShiftState : Integer { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 enum WindowStateValue : Integer { vbNormal = 0, vbMinimized = 1 };
+
+// How long a started program is watched for a failure. A program that cannot
+// run (a missing library or DLL, a wrong architecture, no right to run) is
+// ended by its loader within milliseconds, by a running Wine within a second;
+// a player who chose to end the launcher on launch hardly notices it linger
+// hidden this long. A program still running then is taken as started.
+inline constexpr std::chrono::milliseconds kStartGracePeriod{2000};
 
 struct PointerEvent {
     Integer button = vbLeftButton;
@@ -59,6 +69,16 @@ public:
     void run();
     bool ended() const { return ended_; }
 
+    // For the event loop: settles every started program whose end is known or
+    // whose grace period has passed, and says how long the loop may wait before
+    // asking again; nothing when no program is watched (wait for events alone).
+    std::optional<std::chrono::milliseconds> watchStarts();
+    // What the loop can wait on to learn of a watched program's end at once,
+    // where the system has such handles (none on POSIX).
+    std::vector<std::uintptr_t> startWaitHandles();
+    // Tests shorten the watch; the program keeps kStartGracePeriod.
+    void setStartGracePeriod(std::chrono::milliseconds grace) { startGrace_ = grace; }
+
     // Pointer events from the backend.
     void pointerPressed(const PointerEvent& event);
     void pointerReleased(const PointerEvent& event);
@@ -79,6 +99,13 @@ protected:
     // System statements that need the window system.
     PicturePtr LoadPicture(const std::string& path);
     [[noreturn]] void End();
+    // Starts a program (rtcShell) and watches it for its grace period. Should it
+    // end with a failure then, the start's run-time error is reported late, as
+    // if the statement had raised it: what the handler did after it is taken
+    // back where the player sees it (the window comes back, its End is
+    // withdrawn). End waits, with the window hidden, until every watched start
+    // has stood its grace period.
+    double Shell(const std::string& path, Integer windowStyle);
 
     // The run-time error report, for the few places where the program goes on.
     void report(const RuntimeError& error);
@@ -87,6 +114,15 @@ private:
     template <typename Handler>
     void raise(Handler&& handler);
     Label* labelAt(PixelPoint position);
+    void endOnceStartsSettle();
+
+    struct WatchedStart {
+        StartedProgram program;
+        std::chrono::steady_clock::time_point deadline;
+        std::uint64_t handler;    // the handler run that made it
+        bool endFollows = false;  // that handler ended with End
+    };
+    void startFailed(const WatchedStart& start);
 
     Backend& backend_;
     FormSettings settings_;
@@ -94,6 +130,11 @@ private:
     PicturePtr picture_;
     Single left_ = 0, top_ = 0;  // as last written, in twips
     bool ended_ = false;
+
+    std::vector<WatchedStart> starts_;
+    std::chrono::milliseconds startGrace_ = kStartGracePeriod;
+    std::uint64_t handlerRuns_ = 0;
+    bool endWaiting_ = false;  // End raised while starts were watched; the window is hidden
 
     // A press waiting for its release, per button.
     struct Press {

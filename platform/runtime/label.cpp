@@ -5,37 +5,27 @@
 
 namespace platform {
 
-Label::Label(Form& form, LabelSettings settings, Integer index) : form_(form), settings_(std::move(settings)), index_(index) {
+Label::Label(Form& form, LabelSettings settings) : form_(form), settings_(std::move(settings)) {
     form_.addLabel(*this);
 }
 
 Label::~Label() { form_.removeLabel(*this); }
 
+template <typename Value>
+void Label::set(Value& property, Value value) {
+    property = std::move(value);
+    form_.backend().invalidate();
+}
+
 void Label::setCaption(std::string caption) {
-    settings_.caption = std::move(caption);
     fitted_ = false;
-    changed();
+    set(settings_.caption, std::move(caption));
 }
 
-void Label::setVisible(bool visible) {
-    settings_.visible = visible;
-    changed();
-}
-
-void Label::setForeColor(Colour colour) {
-    settings_.foreColor = colour;
-    changed();
-}
-
-void Label::setLeft(Single left) {
-    settings_.left = left;
-    changed();
-}
-
-void Label::setTop(Single top) {
-    settings_.top = top;
-    changed();
-}
+void Label::setVisible(bool visible) { set(settings_.visible, visible); }
+void Label::setForeColor(Colour colour) { set(settings_.foreColor, colour); }
+void Label::setLeft(Single left) { set(settings_.left, left); }
+void Label::setTop(Single top) { set(settings_.top, top); }
 
 void Label::Refresh() { form_.backend().repaintNow(); }
 
@@ -49,10 +39,8 @@ void Label::fitToCaption() const {
     fitted_ = true;
     if (!settings_.autoSize) return;
     const PixelSize size = form_.backend().measureText(settings_.font, settings_.caption);
-    settings_.width = static_cast<Single>(size.width) * kTwipsPerPixel;
-    settings_.height = static_cast<Single>(size.height) * kTwipsPerPixel;
+    settings_.width = toTwips(size.width);
+    settings_.height = toTwips(size.height);
 }
-
-void Label::changed() { form_.backend().invalidate(); }
 
 }  // namespace platform

@@ -26,13 +26,12 @@ struct LabelSettings {
 class Label {
 public:
     // The label joins the form's labels, on top of those made before it.
-    Label(Form& form, LabelSettings settings, Integer index = -1);
+    Label(Form& form, LabelSettings settings);
     ~Label();
     Label(const Label&) = delete;
     Label& operator=(const Label&) = delete;
 
     const std::string& Name() const { return settings_.name; }
-    Integer Index() const { return index_; }  // -1 outside a label array
 
     const std::string& Caption() const { return settings_.caption; }
     void setCaption(std::string caption);
@@ -76,12 +75,13 @@ public:
 
 private:
     void fitToCaption() const;
-    void changed();
+    // Sets a property the window shows, which then needs drawing again.
+    template <typename Value>
+    void set(Value& property, Value value);
 
     Form& form_;
     mutable LabelSettings settings_;  // its size is fitted to the caption on demand
     mutable bool fitted_ = false;
-    Integer index_;
     std::string tag_;
 };
 

@@ -16,8 +16,6 @@ Label& LabelArray::operator()(Integer index) {
     return *found->second;
 }
 
-const Label& LabelArray::operator()(Integer index) const { return const_cast<LabelArray&>(*this)(index); }
-
 void LabelArray::Load(Integer index) {
     if (index < 0) throw errors::invalidPropertyArrayIndex(std::to_string(index));
     if (elements_.contains(index)) throw errors::objectAlreadyLoaded(std::to_string(index));
@@ -27,7 +25,7 @@ void LabelArray::Load(Integer index) {
 }
 
 Label& LabelArray::make(Integer index, LabelSettings settings) {
-    auto label = std::make_unique<Label>(form_, std::move(settings), index);
+    auto label = std::make_unique<Label>(form_, std::move(settings));
     label->onClick = [this, index] {
         if (onClick) onClick(index);
     };

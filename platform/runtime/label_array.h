@@ -17,7 +17,6 @@ public:
     Integer Count() const;
     // The element at an index; Control array element doesn't exist when it is not loaded.
     Label& operator()(Integer index);
-    const Label& operator()(Integer index) const;
 
     // Makes element `index` with element 0's look, not visible, at element 0's
     // place; Object already loaded when it exists.

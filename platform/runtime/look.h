@@ -2,6 +2,7 @@
 // What controls look like, in the runtime's own terms; the backends turn these
 // into faces, pixels and colours of their windowing system.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,9 +19,6 @@ struct Font {
     float sizePoints = 8.25f;
     int weight = 400;  // 400 normal, 700 bold
     bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
-    int charset = 0;  // ANSI
 };
 
 // Pixels of text at 96 dots per inch, the size every backend draws at.
@@ -29,6 +27,11 @@ constexpr int pixelsForPoints(float points) { return static_cast<int>(points * 9
 enum class Alignment { Left, Right, Centre };
 
 constexpr float kTwipsPerPixel = 15.0f;
+
+// Twips, the unit of every position and size the logic sees, to the nearest
+// pixel, and back.
+inline int toPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+constexpr float toTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
 
 struct PixelPoint {
     int x = 0;

@@ -1,37 +1,28 @@
 #include "platform/sdl/desktop_backend.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/form.h"
 #include "platform/sdl/sdl_picture.h"
-#include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view what, const char* why) {
-    std::cerr << "~OXRProgMan: " << what << ": " << why << '\n';
-    std::exit(EXIT_FAILURE);
-}
-
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+// How often the loop looks at the programs in their grace period: a failure
+// shows this soon after it happens, and the loop wakes only while one is watched.
+constexpr std::chrono::milliseconds kStartLookInterval{20};
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -56,15 +47,11 @@ private:
     std::optional<std::string> previous_;
 };
 
-int runWidth(TTF_Font* font, const std::string& run) {
-    int width = 0, height = 0;
-    if (TTF_SizeUTF8(font, run.c_str(), &width, &height) != 0) return 0;
-    return width;
-}
-
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
+DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture)
+    : programName_(std::move(programName)),
+      text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
     // memory for one still picture with some text.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -93,7 +80,7 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         // Fontconfig's set-up and the first picture's decoding take as long as
         // SDL_Init and need nothing from it, so they run beside it. Both threads
         // end here, before the environment is put back.
-        std::thread fontSetUp([] { FcInit(); });
+        std::thread fontSetUp([this] { text_.loadConfiguration(); });
         std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
@@ -101,19 +88,26 @@ DesktopBackend::DesktopBackend(std::span<const unsigned char> firstPicture) {
         firstPictureDecoding.join();
     }
     if (initialised != 0) fail("cannot open the display", SDL_GetError());
-    if (TTF_Init() != 0) fail("cannot start the text renderer", TTF_GetError());
+}
+
+void DesktopBackend::fail(std::string_view what, const char* why) const {
+    std::cerr << programName_ << ": " << what << ": " << why << '\n';
+    std::exit(EXIT_FAILURE);
+}
+
+// Without text the window shows nothing a player can use; the player is told why.
+void DesktopBackend::failInBox(std::string_view what, const std::string& why) const {
+    const std::string line = programName_ + ": " + std::string(what) + ": " + why;
+    std::cerr << line << '\n';
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), validUtf8(line).c_str(),
+                             shown_ ? window_ : nullptr);
+    std::exit(EXIT_FAILURE);
 }
 
 DesktopBackend::~DesktopBackend() {
-    for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
-    for (const auto& [file, bytes] : fontFiles_) {
-        if (!bytes.empty()) ::munmap(const_cast<unsigned char*>(bytes.data()), bytes.size());
-    }
     SDL_FreeSurface(backdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    TTF_Quit();
     SDL_Quit();
-    FcFini();
 }
 
 void DesktopBackend::createWindow(const WindowLook& look) {
@@ -130,10 +124,16 @@ void DesktopBackend::createWindow(const WindowLook& look) {
     }
 }
 
-void DesktopBackend::showWindow() {
+void DesktopBackend::showWindow(Form& form) {
+    form_ = &form;
     SDL_ShowWindow(window_);
     shown_ = true;
     repaintNow();
+}
+
+void DesktopBackend::hideWindow() {
+    SDL_HideWindow(window_);
+    shown_ = false;
 }
 
 PixelPoint DesktopBackend::windowPosition() {
@@ -162,7 +162,7 @@ void DesktopBackend::repaintNow() {
 }
 
 PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
-    return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
+    return text_.measure(font, text);
 }
 
 PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
@@ -175,13 +175,21 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
 
 void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
-    draw();
+    if (dirty_) draw();
     SDL_Event event;
-    while (!form.ended()) {
-        if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+    while (true) {
+        const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
+        if (form.ended()) return;
+        if (dirty_) draw();
+        if (!watchFor) {
+            if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(*watchFor, kStartLookInterval).count())) == 0) {
+            continue;
+        }
         // A close request from the desktop ends the program as EXIT does.
         if (event.type == SDL_QUIT) return;
         handle(event);
+        if (form.ended()) return;
         if (dirty_) draw();
     }
 }
@@ -270,178 +278,9 @@ void DesktopBackend::drawLabels(SDL_Surface* target) {
         if (corner.x >= window.w || corner.y >= window.h) continue;
         const SDL_Rect box{corner.x, corner.y, toPixels(label->Width()), toPixels(label->Height())};
         if (SDL_HasIntersection(&box, &window) == SDL_FALSE) continue;
-        const Font& font = label->font();
-        const Colour fore = label->ForeColor();
-        const SDL_Color colour{static_cast<Uint8>(red(fore)), static_cast<Uint8>(green(fore)), static_cast<Uint8>(blue(fore)),
-                               SDL_ALPHA_OPAQUE};
-        const std::string caption = validUtf8(label->Caption());
-        SDL_SetClipRect(target, &box);
-        if (label->autoSize()) {
-            drawText(target, font, caption, colour, {box.x, box.y});
-        } else {
-            const auto measure = [&](std::string_view line) { return textWidth(font, line); };
-            int y = box.y;
-            for (const std::string_view line : wrapWords(caption, box.w, measure)) {
-                const int spare = box.w - textWidth(font, line);
-                const int x = label->alignment() == Alignment::Centre  ? box.x + spare / 2
-                              : label->alignment() == Alignment::Right ? box.x + spare
-                                                                       : box.x;
-                drawText(target, font, line, colour, {x, y});
-                y += TTF_FontHeight(faceFor(font));
-            }
-        }
+        text_.drawInBox(target, box, label->font(), label->ForeColor(), label->Caption(), !label->autoSize(),
+                        label->alignment());
     }
-    SDL_SetClipRect(target, nullptr);
-}
-
-void DesktopBackend::drawText(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour,
-                              PixelPoint at) {
-    const int baseline = at.y + TTF_FontAscent(faceFor(font));
-    for (const TextRun& run : runsOf(font, text)) {
-        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(run.face, run.text.c_str(), colour)) {
-            SDL_Rect place{at.x, baseline - TTF_FontAscent(run.face), rendered->w, rendered->h};
-            SDL_BlitSurface(rendered, nullptr, target, &place);
-            SDL_FreeSurface(rendered);
-        }
-        at.x += runWidth(run.face, run.text);
-    }
-}
-
-// Shaping text is the costliest part of measuring it, and the same captions
-// and lines are measured again at every label made and every frame drawn.
-int DesktopBackend::textWidth(const Font& font, std::string_view text) {
-    std::pair<FaceKey, std::string> key{faceKey(font), std::string(text)};
-    if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
-    int width = 0;
-    for (const TextRun& run : runsOf(font, text)) width += runWidth(run.face, run.text);
-    widths_.emplace(std::move(key), width);
-    return width;
-}
-
-// A file name may hold characters the label's face lacks; each of those comes
-// from another face, as a desktop's text fields do.
-std::vector<DesktopBackend::TextRun> DesktopBackend::runsOf(const Font& font, std::string_view text) {
-    TTF_Font* primary = faceFor(font);
-    std::vector<TextRun> runs;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        const char32_t codePoint = decodeUtf8(text, i);
-        TTF_Font* face = TTF_GlyphIsProvided32(primary, codePoint) != 0 ? primary : faceFor(font, codePoint);
-        if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
-        runs.back().text += text.substr(start, i - start);
-    }
-    return runs;
-}
-
-// The face for a label's font, or for one character the font's own face lacks
-// (its own face again when no face has it).
-TTF_Font* DesktopBackend::faceFor(const Font& font, char32_t missing) {
-    const FaceKey key = faceKey(font, missing);
-    if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
-
-    const FaceMatch& match = matchFor(font, missing);
-    TTF_Font* face = nullptr;
-    if (match.lacksCharacter) {
-        face = faceFor(font);
-    } else if (!match.file.empty()) {
-        int style = TTF_STYLE_NORMAL;
-        if (match.madeUpBold) style |= TTF_STYLE_BOLD;
-        if (match.madeUpItalic) style |= TTF_STYLE_ITALIC;
-        if (font.underline) style |= TTF_STYLE_UNDERLINE;
-        if (font.strikethrough) style |= TTF_STYLE_STRIKETHROUGH;
-        face = openFace(match.file, match.index, pixelsForPoints(font.sizePoints), style);
-    }
-    if (face == nullptr) fail("no font for " + font.face, TTF_GetError());
-    faces_.emplace(key, face);
-    return face;
-}
-
-DesktopBackend::FaceKey DesktopBackend::faceKey(const Font& font, char32_t missing) {
-    return {font.face, pixelsForPoints(font.sizePoints), font.weight, font.italic, font.underline, font.strikethrough, missing};
-}
-
-// Asking fontconfig costs more than opening the face it names, and its answer
-// is the same for every size: each face name, weight and slant is asked once.
-const DesktopBackend::FaceMatch& DesktopBackend::matchFor(const Font& font, char32_t missing) {
-    const MatchKey key{font.face, font.weight, font.italic, missing};
-    if (const auto found = matches_.find(key); found != matches_.end()) return found->second;
-
-    // The Windows interface face is rarely installed; its successor and Arial
-    // come next, and fontconfig maps Arial to a face of the same metrics.
-    FcPattern* pattern = FcPatternCreate();
-    for (const char* family : {font.face.c_str(), "Microsoft Sans Serif", "Arial"})
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
-    FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    if (missing != 0) {
-        FcCharSet* wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, missing);
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-        FcCharSetDestroy(wanted);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-
-    FcChar8* file = nullptr;
-    FcCharSet* covered = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcBool embolden = FcFalse;
-    FcMatrix* shear = nullptr;
-    if (found != nullptr) {
-        FcPatternGetString(found, FC_FILE, 0, &file);
-        FcPatternGetInteger(found, FC_INDEX, 0, &index);
-        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-        FcPatternGetCharSet(found, FC_CHARSET, 0, &covered);
-        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
-        FcPatternGetMatrix(found, FC_MATRIX, 0, &shear);
-    }
-    FaceMatch match;
-    match.lacksCharacter = missing != 0 && (covered == nullptr || FcCharSetHasChar(covered, missing) == FcFalse);
-    if (file != nullptr) match.file = reinterpret_cast<const char*>(file);
-    match.index = index;
-    // Slant and weight are made up only where the face found has none.
-    // Fontconfig's own rules for that report the made-up weight and slant as
-    // the face's, and say so by emboldening or shearing instead.
-    match.madeUpBold = embolden == FcTrue || (font.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD);
-    match.madeUpItalic = (shear != nullptr && shear->xy != 0) || (font.italic && slant == FC_SLANT_ROMAN);
-    if (found != nullptr) FcPatternDestroy(found);
-    return matches_.emplace(key, std::move(match)).first->second;
-}
-
-// Each file opens once per size and style, however many fonts it serves.
-TTF_Font* DesktopBackend::openFace(const std::string& file, int index, int pixels, int style) {
-    const OpenFaceKey key{file, index, pixels, style};
-    if (const auto found = openFaces_.find(key); found != openFaces_.end()) return found->second;
-    const std::span<const unsigned char> bytes = fontFileBytes(file);
-    TTF_Font* face = bytes.empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
-                                   : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
-                                                         pixels, index);
-    if (face == nullptr) return nullptr;
-    TTF_SetFontStyle(face, style);
-    openFaces_.emplace(key, face);
-    return face;
-}
-
-// A font file is mapped into memory once and read from there by every face
-// opened from it: read through a file stream, each table and each glyph cost a
-// seek and a read of their own. Empty when the file cannot be mapped.
-std::span<const unsigned char> DesktopBackend::fontFileBytes(const std::string& file) {
-    if (const auto found = fontFiles_.find(file); found != fontFiles_.end()) return found->second;
-    std::span<const unsigned char> bytes;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) bytes = {static_cast<const unsigned char*>(mapped), size};
-    }
-    if (fd >= 0) ::close(fd);
-    fontFiles_.emplace(file, bytes);
-    return bytes;
 }
 
 }  // namespace platform

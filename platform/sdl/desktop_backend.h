@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend: SDL2 with SDL_image and SDL_ttf, faces found by
-// fontconfig. One borderless window, drawn in software straight into its
+// The desktop backend: SDL2 with SDL_image, its text drawn by SdlText (SDL_ttf,
+// faces found by fontconfig). One borderless window, drawn in software straight into its
 // surface, which starts faster and smaller than any GPU renderer.
 //
 // Implements: a hidden window shown on request, first placed centred on the
@@ -12,22 +12,22 @@
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
 // picture decoding. Characters a label's face lacks come from another face
-// that has them; bytes that are not UTF-8 show as replacement marks. A close
-// request from the window system ends the program.
+// that has them; bytes that are not UTF-8 show as replacement marks; with no
+// font at all, why is shown in a message box before the program ends. A close
+// request from the window system ends the program. While started programs are
+// watched, the loop wakes every few milliseconds to look at them (SDL offers
+// no wait on a process or descriptor); otherwise it sleeps until an event.
 // Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
 // scaling for high-density screens, repainting while the report box is up.
 
-#include <map>
 #include <span>
 #include <string>
-#include <tuple>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/sdl/sdl_text.h"
 
 namespace platform {
 
@@ -36,13 +36,15 @@ public:
     // `firstPicture`: the bytes of the picture the window shows first, decoded
     // while the window system starts; decodePicture hands that picture over
     // when asked for those very bytes.
-    explicit DesktopBackend(std::span<const unsigned char> firstPicture = {});
+    // `programName` names the program in the line it writes when it cannot go on.
+    DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture);
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     void createWindow(const WindowLook& look) override;
-    void showWindow() override;
+    void showWindow(Form& form) override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -56,36 +58,17 @@ public:
     void showReport(std::string_view title, std::string_view text) override;
 
 private:
+    [[noreturn]] void fail(std::string_view what, const char* why) const;
+    [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
     void handle(const SDL_Event& event);
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
 
-    // Text, in valid UTF-8, in runs of one face each.
-    struct TextRun {
-        TTF_Font* face;
-        std::string text;
-    };
-    void drawText(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at);
-    int textWidth(const Font& font, std::string_view text);
-    std::vector<TextRun> runsOf(const Font& font, std::string_view text);
-    TTF_Font* faceFor(const Font& font, char32_t missing = 0);
-    // What fontconfig found for a font's face name, weight and slant, and for
-    // a character looked for (0 for the font's own face).
-    struct FaceMatch {
-        bool lacksCharacter = false;  // no face has the character looked for
-        std::string file;             // empty when nothing was found
-        int index = 0;
-        bool madeUpBold = false;
-        bool madeUpItalic = false;
-    };
-    const FaceMatch& matchFor(const Font& font, char32_t missing);
-    TTF_Font* openFace(const std::string& file, int index, int pixels, int style);
-    std::span<const unsigned char> fontFileBytes(const std::string& file);
-
+    std::string programName_;
     SDL_Window* window_ = nullptr;
     Colour backColour_ = 0;
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool shown_ = false;
     bool minimised_ = false;
     bool dirty_ = true;
@@ -98,21 +81,7 @@ private:
     std::span<const unsigned char> firstPictureBytes_;
     PicturePtr firstPicture_;
 
-    // Face name, pixel size, weight, italic, underline, strikethrough, and the
-    // character looked for (0 for the font's own face).
-    using FaceKey = std::tuple<std::string, int, int, bool, bool, bool, char32_t>;
-    static FaceKey faceKey(const Font& font, char32_t missing = 0);
-    std::map<FaceKey, TTF_Font*> faces_;
-    // Face name, weight, italic, and the character looked for.
-    using MatchKey = std::tuple<std::string, int, bool, char32_t>;
-    std::map<MatchKey, FaceMatch> matches_;
-    // Widths of texts already measured, by font.
-    std::map<std::pair<FaceKey, std::string>, int> widths_;
-    // File, index in it, pixel size, style: the faces opened, owned here.
-    using OpenFaceKey = std::tuple<std::string, int, int, int>;
-    std::map<OpenFaceKey, TTF_Font*> openFaces_;
-    // The font files those faces read, mapped into memory, by file.
-    std::map<std::string, std::span<const unsigned char>> fontFiles_;
+    SdlText text_;
 };
 
 }  // namespace platform

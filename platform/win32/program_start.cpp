@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/runtime_error.h"
@@ -66,9 +69,45 @@ RuntimeError startFailure(DWORD error, const std::string& path, const std::wstri
 constexpr WORD kShowCommands[] = {SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED,
                                   SW_SHOWNOACTIVATE, SW_SHOW, SW_SHOWMINNOACTIVE};
 
+// "exit code 1"; a status of the system's own in hex, with what it means when
+// it is one that a program meets at start.
+std::string howItEnded(DWORD code) {
+    if (code < 0xC0000000u) return "exit code " + std::to_string(code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    std::string text = std::string("exit code ") + hex;
+    switch (code) {
+        case 0xC0000135u: return text + " (a DLL it needs was not found)";
+        case 0xC0000139u: return text + " (a DLL it needs lacks an entry point)";
+        case 0xC0000142u: return text + " (a DLL it needs failed to start)";
+        case 0xC000007Bu: return text + " (it or a DLL it needs is built for another architecture)";
+        case 0xC0000005u: return text + " (it crashed: access violation)";
+        default: return text;
+    }
+}
+
 }  // namespace
 
-double rtcShell(const std::string& path, Integer windowStyle) {
+// The process handle is all that is kept, and only until then.
+void StartedProgram::release() {
+    if (handle_ != 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = 0;
+}
+
+std::uintptr_t StartedProgram::waitHandle() const { return handle_; }
+
+bool StartedProgram::ended() {
+    if (ended_ || handle_ == 0) return ended_;
+    const HANDLE process = reinterpret_cast<HANDLE>(handle_);
+    DWORD code = 0;
+    if (::WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !::GetExitCodeProcess(process, &code)) return false;
+    ended_ = true;
+    release();
+    if (code != 0) failure_ = errors::invalidProcedureCall(file_ + " ended at once with " + howItEnded(code));
+    return true;
+}
+
+StartedProgram rtcShell(const std::string& path, Integer windowStyle) {
     if (windowStyle < vbHide || windowStyle > 6) throw errors::invalidProcedureCall("window style " + std::to_string(windowStyle));
     const std::wstring program = toUtf16(nativePath(path));
     const DWORD attributes = ::GetFileAttributesW(program.c_str());
@@ -89,8 +128,7 @@ double rtcShell(const std::string& path, Integer windowStyle) {
                           &started))
         throw startFailure(::GetLastError(), path, program);
     ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
-    return static_cast<double>(started.dwProcessId);
+    return {static_cast<double>(started.dwProcessId), reinterpret_cast<std::uintptr_t>(started.hProcess), path};
 }
 
 }  // namespace platform

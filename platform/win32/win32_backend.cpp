@@ -4,9 +4,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/runtime/form.h"
 #include "platform/runtime/picture_header.h"
@@ -18,8 +22,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"LauncherForm";
 constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
-
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
 class Win32Picture : public Picture {
@@ -103,7 +105,7 @@ void writeToStandardError(const std::string& text) {
 
 }  // namespace
 
-Win32Backend::Win32Backend() {
+Win32Backend::Win32Backend(std::string programName) : programName_(std::move(programName)) {
     comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     measuringDc_ = ::CreateCompatibleDC(nullptr);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -141,15 +143,18 @@ void Win32Backend::createWindow(const WindowLook& look) {
                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, clientSize_.width, clientSize_.height,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
-        writeToStandardError("~OXRProgMan: cannot create the window\n");
+        writeToStandardError(programName_ + ": cannot create the window\n");
         ::ExitProcess(1);
     }
 }
 
-void Win32Backend::showWindow() {
+void Win32Backend::showWindow(Form& form) {
+    form_ = &form;
     ::ShowWindow(window_, SW_SHOWNORMAL);
     ::SetForegroundWindow(window_);
 }
+
+void Win32Backend::hideWindow() { ::ShowWindow(window_, SW_HIDE); }
 
 PixelPoint Win32Backend::windowPosition() {
     // A minimised window stands far off screen; its place is the one it returns
@@ -248,9 +253,26 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
     MSG message{};
-    while (!form.ended() && !closeRequested_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+    bool quit = false;
+    while (!quit) {
+        const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
+        if (form.ended() || closeRequested_) break;
+        // Wakes for a message, a watched program's end, or the next deadline.
+        std::vector<HANDLE> handles;
+        for (const std::uintptr_t handle : form.startWaitHandles()) {
+            if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) handles.push_back(reinterpret_cast<HANDLE>(handle));
+        }
+        const DWORD timeout = watchFor ? static_cast<DWORD>(watchFor->count()) : INFINITE;
+        ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), timeout, QS_ALLINPUT,
+                                      MWMO_INPUTAVAILABLE);
+        while (!form.ended() && !closeRequested_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
     }
     // Gone from the screen at once; the window itself goes with the backend,
     // which outlives the form.
@@ -364,10 +386,10 @@ void Win32Backend::drawLabels(HDC target) {
 
 HFONT Win32Backend::fontFor(const Font& font) {
     const int pixels = pixelsForPoints(font.sizePoints);
-    const FontKey key{font.face, pixels, font.weight, font.italic, font.underline, font.strikethrough, font.charset};
+    const FontKey key{font.face, pixels, font.weight, font.italic};
     if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, font.underline, font.strikethrough,
-                                        static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    const HFONT created = ::CreateFontW(-pixels, 0, 0, 0, font.weight, font.italic, FALSE, FALSE, ANSI_CHARSET,
+                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, toUtf16(font.face).c_str());
     if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, created);

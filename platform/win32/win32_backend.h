@@ -15,6 +15,8 @@
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, ICO, each by its
 // own decoder after a check of the size its header declares).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// While started programs are watched, the message loop also waits on their
+// process handles, until the form's next deadline.
 // Lacks: keyboard input beyond what the system does, pointer motion and wheel
 // events, focus and tab order, scaling for high-density screens (the system
 // scales the window as a picture). Captions that are not UTF-8 are drawn with
@@ -23,6 +25,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/runtime/backend.h"
@@ -31,13 +34,15 @@ namespace platform {
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend();
+    // `programName` names the program in what it writes when it cannot go on.
+    explicit Win32Backend(std::string programName);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
-    void showWindow() override;
+    void showWindow(Form& form) override;
+    void hideWindow() override;
     PixelPoint windowPosition() override;
     void moveWindow(PixelPoint topLeft) override;
     void minimiseWindow() override;
@@ -58,16 +63,17 @@ private:
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
+    std::string programName_;
     HWND window_ = nullptr;
     Colour backColour_ = 0;
     PixelSize clientSize_;
-    Form* form_ = nullptr;  // known once the event loop runs
+    Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
 
-    // Face, pixel size, weight, italic, underline, strikethrough, character set.
-    using FontKey = std::tuple<std::string, int, int, bool, bool, bool, int>;
+    // Face, pixel size, weight, italic.
+    using FontKey = std::tuple<std::string, int, int, bool>;
     std::map<FontKey, HFONT> fonts_;
 };
 

@@ -3,10 +3,11 @@ wine, when wine is installed: the Windows test program runs, as exactly its
 file, in the game directory."""
 
 import os
+import re
 
 import harness
 import wine_harness
-from harness import label_point
+from harness import label_point, settle
 from wine_harness import windows_path
 
 
@@ -29,6 +30,27 @@ class LinuxLauncherWithWineTest(wine_harness.TestCase):
             self.assertEqual(record["cwd"], windows_path(game.path), record)
             self.assertEqual(record["argc"], "1", record)
         self.assertEqual(s.reports(), [])
+        self.assertTrue(s.running())
+
+    def test_windows_program_failing_at_once_is_reported_as_wine_not_starting_it(self):
+        if not wine_harness.Wine.linux_launcher:
+            self.skipTest("no Linux launcher given (--linux-launcher)")
+        game = self.game(["Broken.exe", "Game.exe"])
+        game.add_file("Broken.exe.behaviour", b"status=3\n")
+        s = self.session(game, linger=30, linux=True)
+        s.step_routine()  # Just launch
+        # Wine brought up first, so the program that fails does so at once.
+        s.click(label_point(1))
+        game.wait_for_records(1, "Game.exe to run under wine")
+        s.step_routine(2)  # Minimise on launch
+        s.click(label_point(0))
+        report = s.wait_for_report()
+        harness.wait_until(lambda: "Wine could not start" in s.stderr(), "the report on stderr")
+        self.assertRegex(s.stderr(), r"Wine could not start %s: /\S*wine ended at once with exit status 3"
+                         % re.escape(game.file("Broken.exe")))
+        s.dismiss_report(report)
+        settle()
+        self.assertEqual(s.wm_state(), "Normal", "the window is back")
         self.assertTrue(s.running())
 
 

@@ -19,9 +19,7 @@ class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
 
         s.click(CLEANUP_POINT)
         report = s.wait_for_report()
-        harness.wait_until(lambda: "Run-time error '75':" in s.stderr(), "the report on stderr")
-        self.assertIn("Run-time error '75':\n\nPath/File access error\n\n", s.stderr())
-        self.assertIn("Default1.msn is read-only", s.stderr())
+        self.assertIn("Default1.msn is read-only", self.assertReportOnStderr(s, 75, "Path/File access error"))
         # The files are taken in list order: the one before went, the one after stays.
         self.assertFalse(os.path.exists(game.file("Savedata/Default0.msn")))
         self.assertTrue(os.path.exists(game.file("Savedata/Default1.msn")))

@@ -1,10 +1,10 @@
-"""The program labels of the Windows program: which files get one, in what
-order, where each stands, and that a click on each starts exactly its own
-program file, named apart from a command line that holds nothing else."""
-
-import os
+"""The program labels of the Windows program: the grid scenario of the Linux
+suite (which files get one, in what order, where each stands, and that a click
+on each starts exactly its own program file, named apart from a command line
+that holds nothing else), with names that cross into UTF-16."""
 
 import harness
+import test_grid
 import wine_harness
 
 # Two columns' worth, in mixed letter case; names beyond ASCII, one outside
@@ -23,22 +23,14 @@ def runtime_order(name):
     return bytes(b + 32 if 65 <= b <= 90 else b for b in raw), raw
 
 
-class WindowsGridTest(wine_harness.TestCase):
-    def test_each_label_starts_its_program_from_where_the_grid_puts_it(self):
-        game = self.game(PROGRAMS)
-        # None of these may get a label. "game.exe1" passes Windows' own "*.exe"
-        # through its short name GAME~XXX.EXE; a name that begins with a dot is
-        # hidden under Wine; the launcher's own copy is in the directory too.
-        game.add_program("game.exe1")
-        game.add_program(".hidden.exe")
-        os.mkdir(game.file("Folder.exe"))
-        game.add_file("readme.txt")
-        game.add_file("Old.exe.bak")
-        game.add_file("Setup.ex")
-        s = self.session(game)
+class WindowsGridTest(wine_harness.TestCase, test_grid.GridTest):
+    programs = PROGRAMS
+    # "game.exe1" passes Windows' own "*.exe" through its short name
+    # GAME~XXX.EXE; a name that begins with a dot is hidden under Wine; the
+    # launcher's own copy is in the directory already.
+    unlisted_programs = ["game.exe1", ".hidden.exe"]
+    listing_order = staticmethod(runtime_order)
 
-        s.step_routine()  # Just launch: the window stays for the next click
-        self.assertLabelsStartInOrder(s, game, sorted(PROGRAMS, key=runtime_order))
     def test_names_that_differ_in_letter_case_alone_start_each_its_own_file(self):
         # Under Wine, on a file system where letter case tells files apart.
         game = self.game(["x.EXE", "x.exe"])
@@ -49,7 +41,6 @@ class WindowsGridTest(wine_harness.TestCase):
             game.wait_for_records(k + 1, "a start from label %d" % k)
         modules = sorted(record["module"] for record in game.records_list())
         self.assertEqual(modules, sorted(wine_harness.windows_path(game.file(name)) for name in ("x.EXE", "x.exe")))
-
 
 if __name__ == "__main__":
     harness.main()

@@ -14,9 +14,7 @@ class WindowsReportTest(wine_harness.TestCase):
 
         s.click(label_point(0))  # Broken comes first
         report = s.wait_for_report()
-        harness.wait_until(lambda: "Run-time error '5':" in s.stderr(), "the report on stderr")
-        text = s.stderr()
-        self.assertIn("Run-time error '5':\n\nInvalid procedure call or argument\n\n", text)
+        text = self.assertReportOnStderr(s, 5, "Invalid procedure call or argument")
         detail = text.split("Invalid procedure call or argument\n\n", 1)[1]
         self.assertIn("Broken.exe is not a program that can be run (", detail)
         self.assertNotIn("system error", detail, "the system's message, not its number")

@@ -245,19 +245,8 @@ class WineSession(harness.Session):
 
 
 class TestCase(harness.TestCase):
-    def game(self, programs=(), savedata=True):
-        game = WineGame(savedata=savedata)
-        self.addCleanup(game.remove)
-        for name in programs:
-            game.add_program(name)
-        return game
-
-    def session(self, game, start=True, **kwargs):
-        session = WineSession(game, **kwargs)
-        self.addCleanup(self._close, session)
-        if start:
-            session.start()
-        return session
+    game_dir = WineGame
+    session_type = WineSession
 
     def assertRecordedStart(self, record, game, file_name):
         """A record shows the program file_name started by the Windows launcher:

@@ -599,17 +599,21 @@ class Session:
 
 
 class TestCase(unittest.TestCase):
-    """Makes game directories and sessions that are cleaned up after the test."""
+    """Makes game directories and sessions that are cleaned up after the test;
+    another suite names its own kinds of them."""
+
+    game_dir = GameDir
+    session_type = Session
 
     def game(self, programs=(), savedata=True):
-        game = GameDir(savedata=savedata)
+        game = self.game_dir(savedata=savedata)
         self.addCleanup(game.remove)
         for name in programs:
             game.add_program(name)
         return game
 
     def session(self, game, start=True, **kwargs):
-        session = Session(game, **kwargs)
+        session = self.session_type(game, **kwargs)
         self.addCleanup(self._close, session)
         if start:
             session.start()
@@ -622,6 +626,15 @@ class TestCase(unittest.TestCase):
             if text:
                 sys.stderr.write("--- launcher stderr ---\n" + text + "\n")
         session.close()
+
+    def assertReportOnStderr(self, s, number, message=None):
+        """Waits for run-time error `number` on the launcher's stderr, with
+        `message` as its message when given; returns all of stderr."""
+        wait_until(lambda: "Run-time error '%d':" % number in s.stderr(), "the report on stderr")
+        text = s.stderr()
+        if message is not None:
+            self.assertIn("Run-time error '%d':\n\n%s\n\n" % (number, message), text)
+        return text
 
     def assertRecordedStart(self, record, game, file_name):
         """A record shows the program file_name started, with no arguments, in

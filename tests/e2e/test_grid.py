@@ -19,13 +19,23 @@ PROGRAMS = [
 
 
 class GridTest(harness.TestCase):
+    """The grid scenario, which the Windows suite runs with its own names."""
+
+    programs = PROGRAMS
+    # Runnable copies that may get no label; each would shift the grid or add a
+    # label after the last program, and show in the records when clicked. The
+    # launcher's own name is one.
+    unlisted_programs = ["~OXRProgMan.exe", ".hidden.exe"]
+
+    @staticmethod
+    def listing_order(name):
+        return name.lower()
+
     def test_each_label_starts_its_program_from_where_the_grid_puts_it(self):
-        game = self.game(PROGRAMS)
-        # None of these may get a label; each would shift the grid or add a
-        # label after the last program. The launcher's own name is a runnable
-        # copy, so a label for it would show in the records when clicked.
-        game.add_program("~OXRProgMan.exe")
-        game.add_program(".hidden.exe")
+        game = self.game(self.programs)
+        for name in self.unlisted_programs:
+            game.add_program(name)
+        # Nor may these, which are no program files.
         os.mkdir(game.file("Folder.exe"))
         game.add_file("readme.txt")
         game.add_file("Old.exe.bak")
@@ -33,8 +43,10 @@ class GridTest(harness.TestCase):
         s = self.session(game)
 
         s.step_routine()  # Just launch: the window stays for the next click
-        self.assertLabelsStartInOrder(s, game, sorted(PROGRAMS, key=str.lower))
+        self.assertLabelsStartInOrder(s, game, sorted(self.programs, key=self.listing_order))
 
+
+class ColumnsTest(harness.TestCase):
     def test_fourth_column_and_labels_past_the_edge(self):
         names = ["%s%02d.exe" % ("Prog" if i % 2 else "prog", i) for i in range(60)]
         game = self.game(names)

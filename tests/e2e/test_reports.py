@@ -15,9 +15,7 @@ class ReportTest(harness.TestCase):
 
         s.click(label_point(1))
         report = s.wait_for_report()
-        harness.wait_until(lambda: "Run-time error '53':" in s.stderr(), "the report on stderr")
-        text = s.stderr()
-        self.assertIn("Run-time error '53':\n\nFile not found\n\n", text)
+        text = self.assertReportOnStderr(s, 53, "File not found")
         self.assertIn("Gone.exe", text)
         s.dismiss_report(report)
         settle()
@@ -36,9 +34,7 @@ class ReportTest(harness.TestCase):
 
         report = s.wait_for_report()
         self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [], "the window showed before the report")
-        harness.wait_until(lambda: "Run-time error '76':" in s.stderr(), "the report on stderr")
-        self.assertIn("Run-time error '76':\n\nPath not found\n\n", s.stderr())
-        self.assertIn("Savedata", s.stderr())
+        self.assertIn("Savedata", self.assertReportOnStderr(s, 76, "Path not found"))
         s.dismiss_report(report)
         s.wait_for_window()
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -34,9 +35,10 @@ void LauncherTest::TearDown() {
     fs::remove_all(root_, ignored);
 }
 
-void LauncherTest::addProgram(const std::string& name) {
+void LauncherTest::addProgram(const std::string& name, const std::string& behaviour) {
     fs::copy_file(RECORDING_PROGRAM, home / name, fs::copy_options::overwrite_existing);
     fs::permissions(home / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    if (!behaviour.empty()) std::ofstream(home / (name + ".behaviour")) << behaviour;
 }
 
 void LauncherTest::addFile(const std::string& relative, const std::string& content) {
@@ -99,10 +101,21 @@ std::vector<Record> LauncherTest::recordsAfterGrace() {
     return readRecords(records);
 }
 
+void LauncherTest::settleStarts() {
+    while (const auto wait = form->watchStarts()) std::this_thread::sleep_for(std::min(*wait, std::chrono::milliseconds(5)));
+}
+
 std::vector<std::string> LauncherTest::programLabelCaptions() const {
     std::vector<std::string> captions;
     for (platform::Integer i = 0; i < form->List1.ListCount(); ++i) captions.push_back(form->Label1(i).Caption());
     return captions;
+}
+
+::testing::AssertionResult isReport(const std::string& report, int number, std::string_view message) {
+    std::string expected = "Run-time error '" + std::to_string(number) + "':";
+    if (!message.empty()) expected += "\n\n" + std::string(message);
+    if (report.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a report beginning \"" << expected << "\": " << report;
 }
 
 std::string bmpFile(int width, int height) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -23,8 +24,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A copy of the recording test program, executable, at `name` under the home directory.
-    void addProgram(const std::string& name);
+    // A copy of the recording test program, executable, at `name` under the
+    // home directory; `behaviour` is its side file's text (how it ends).
+    void addProgram(const std::string& name, const std::string& behaviour = {});
     // A file with some content at `relative` under the home directory (folders made as needed).
     void addFile(const std::string& relative, const std::string& content = "x");
     bool exists(const std::string& relative) const;
@@ -41,6 +43,9 @@ protected:
     // The records written so far, after a short grace period for stragglers.
     std::vector<Record> recordsAfterGrace();
 
+    // Runs the event loop's part for started programs until none is watched.
+    void settleStarts();
+
     // The program labels' captions, in index order.
     std::vector<std::string> programLabelCaptions() const;
 
@@ -53,6 +58,10 @@ private:
     fs::path root_;
     fs::path previousDirectory_;
 };
+
+// Whether a report is run-time error `number`, with `message` as its message
+// when one is given.
+::testing::AssertionResult isReport(const std::string& report, int number, std::string_view message = {});
 
 // A tiny valid BMP of the given size, for pictures that are not the built-in one.
 std::string bmpFile(int width, int height);

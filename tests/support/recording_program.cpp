@@ -1,9 +1,13 @@
 // A stand-in for a game's program: records that it ran, how it was started
 // (program path, working directory, arguments, descriptors it inherited, signal
 // settings) in a file under $LAUNCHER_TEST_RECORDS named by its process id, then
-// stays alive for $LAUNCHER_TEST_LINGER seconds if that is set.
+// stays alive for $LAUNCHER_TEST_LINGER seconds if that is set. A side file
+// beside the program, "<its file>.behaviour", can make it end otherwise: lines
+// "delay_ms=N" (wait that long first), then "signal=N" (end by that signal) or
+// "status=N" (end with that exit status).
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +39,34 @@ std::string statusLine(const std::string& key) {
     return "?";
 }
 
+std::string ownFile() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+// How the side file says to end; nothing when there is none.
+struct Behaviour {
+    int delayMs = 0;
+    int signal = 0;
+    int status = 0;
+};
+
+Behaviour behaviour() {
+    Behaviour b;
+    std::ifstream in(ownFile() + ".behaviour");
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "delay_ms") b.delayMs = value;
+        if (key == "signal") b.signal = value;
+        if (key == "status") b.status = value;
+    }
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +84,10 @@ int main(int argc, char** argv) {
         out << text.str();
     }
     std::rename((file + ".tmp").c_str(), file.c_str());
+    const Behaviour how = behaviour();
+    if (how.delayMs > 0) ::usleep(static_cast<useconds_t>(how.delayMs) * 1000);
+    if (how.signal != 0) ::kill(::getpid(), how.signal);
+    if (how.status != 0) return how.status;
     if (const char* linger = std::getenv("LAUNCHER_TEST_LINGER")) ::sleep(static_cast<unsigned>(std::atoi(linger)));
     return 0;
 }

@@ -4,15 +4,19 @@
 // %LAUNCHER_TEST_RECORDS% named by its process id, then stays alive for
 // %LAUNCHER_TEST_LINGER% seconds if that is set, holding the file "<id>.alive"
 // there open meanwhile (under Wine, the open file shows which Linux process it
-// is, for the tests to see it run). A windowed program, as games
-// are, so that no console comes up. The record is UTF-8, written in binary:
+// is, for the tests to see it run). A side file beside the program,
+// "<its file>.behaviour", can make it end otherwise: lines "delay_ms=N" (wait
+// that long first), then "status=N" (end with that exit code). A windowed
+// program, as games are, so that no console comes up. The record is UTF-8, written in binary:
 // lines end in LF alone.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,6 +48,24 @@ std::wstring currentDirectory() {
     return path;
 }
 
+// How the side file says to end: delay and exit code, both 0 without one.
+std::pair<DWORD, DWORD> behaviour() {
+    DWORD delayMs = 0, status = 0;
+    if (std::FILE* in = ::_wfopen((modulePath() + L".behaviour").c_str(), L"rb")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, in) != nullptr) {
+            const std::string text = line;
+            const auto eq = text.find('=');
+            if (eq == std::string::npos) continue;
+            const auto value = static_cast<DWORD>(std::strtoul(text.c_str() + eq + 1, nullptr, 0));
+            if (text.compare(0, eq, "delay_ms") == 0) delayMs = value;
+            if (text.compare(0, eq, "status") == 0) status = value;
+        }
+        std::fclose(in);
+    }
+    return {delayMs, status};
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -73,6 +95,12 @@ int wmain(int argc, wchar_t** argv) {
         std::fclose(out);
     }
     ::MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    const auto [delayMs, status] = behaviour();
+    if (delayMs > 0) ::Sleep(delayMs);
+    if (status != 0) {
+        if (alive != INVALID_HANDLE_VALUE) ::CloseHandle(alive);
+        return static_cast<int>(status);
+    }
     if (!linger.empty()) ::Sleep(static_cast<DWORD>(std::wcstoul(linger.c_str(), nullptr, 10)) * 1000);
     if (alive != INVALID_HANDLE_VALUE) ::CloseHandle(alive);
     return 0;

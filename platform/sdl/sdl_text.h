@@ -1,0 +1,93 @@
+#pragma once
+// Text for the desktop backend: faces found by fontconfig, measured and drawn
+// with SDL_ttf into software surfaces. Needs no display.
+//
+// Characters a font's face lacks come from another face that has them; bytes
+// that are not UTF-8 show as replacement marks. A font configuration with no
+// font in it gives way to the fonts in the desktop's usual font folders. Every face, match and width is
+// looked up once and kept.
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/runtime/look.h"
+
+namespace platform {
+
+class SdlText {
+public:
+    // `fail` is called when text cannot be measured or drawn at all, with what
+    // failed and why; it must not return.
+    using Failure = std::function<void(const std::string& what, const std::string& why)>;
+    explicit SdlText(Failure fail);
+    ~SdlText();
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    // Reads the font configuration. It takes as long as a display connection, so
+    // it may run on another thread meanwhile; it comes before any other call.
+    void loadConfiguration();
+
+    // One line of any bytes in a font: its width and the font's line height.
+    PixelSize measure(const Font& font, std::string_view text);
+
+    // Any bytes drawn in a box and clipped to it: on one line from the box's
+    // top-left corner, or wrapped at spaces with each line aligned.
+    void drawInBox(SDL_Surface* target, const SDL_Rect& box, const Font& font, Colour colour, std::string_view text,
+                   bool wrapped, Alignment alignment);
+
+private:
+    // Text, in valid UTF-8, in runs of one face each.
+    struct TextRun {
+        TTF_Font* face;
+        std::string text;
+    };
+    void drawLine(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at);
+    int textWidth(const Font& font, std::string_view text);
+    std::vector<TextRun> runsOf(const Font& font, std::string_view text);
+    TTF_Font* faceFor(const Font& font, char32_t missing = 0);
+    // What fontconfig found for a font's face name, weight and slant, and for
+    // a character looked for (0 for the font's own face).
+    struct FaceMatch {
+        bool lacksCharacter = false;  // no face has the character looked for
+        std::string file;             // empty when nothing was found
+        int index = 0;
+        bool madeUpBold = false;
+        bool madeUpItalic = false;
+    };
+    const FaceMatch& matchFor(const Font& font, char32_t missing);
+    TTF_Font* openFace(const std::string& file, int index, int pixels, int style);
+    std::span<const unsigned char> fontFileBytes(const std::string& file);
+
+    Failure fail_;
+    FcConfig* config_ = nullptr;
+    std::string noFont_;  // why the configuration has no font at all; empty when it has one
+
+    // Face name, pixel size, weight, italic, and the character looked for (0
+    // for the font's own face).
+    using FaceKey = std::tuple<std::string, int, int, bool, char32_t>;
+    static FaceKey faceKey(const Font& font, char32_t missing = 0);
+    std::map<FaceKey, TTF_Font*> faces_;
+    // Face name, weight, italic, and the character looked for.
+    using MatchKey = std::tuple<std::string, int, bool, char32_t>;
+    std::map<MatchKey, FaceMatch> matches_;
+    // Widths of texts already measured, by font.
+    std::map<std::pair<FaceKey, std::string>, int> widths_;
+    // File, index in it, pixel size, style: the faces opened, owned here.
+    using OpenFaceKey = std::tuple<std::string, int, int, int>;
+    std::map<OpenFaceKey, TTF_Font*> openFaces_;
+    // The font files those faces read, mapped into memory, by file.
+    std::map<std::string, std::span<const unsigned char>> fontFiles_;
+};
+
+}  // namespace platform

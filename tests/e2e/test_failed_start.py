@@ -1,0 +1,56 @@
+"""A program that ends at once with a failure: reported in the run-time error
+report, with the window back and the launcher running, under every launch
+routine; one that starts well under "Exit on launch" ends the launcher once its
+grace period has passed."""
+
+import harness
+from harness import label_point, pid_alive, settle
+
+BROKEN = label_point(0)
+GAME = label_point(1)
+
+
+class FailedStartTest(harness.TestCase):
+    def test_failure_at_once_is_reported_under_every_routine(self):
+        game = self.game(["Broken.exe", "Game.exe"])
+        game.add_file("Broken.exe.behaviour", b"status=127\n")
+        s = self.session(game)
+        expected = ("Run-time error '5':\n\nInvalid procedure call or argument\n\n%s ended at once with exit status 127"
+                    % game.file("Broken.exe"))
+
+        for k, routine in enumerate(("Minimise on launch", "Just launch", "Exit on launch")):
+            s.click(BROKEN)
+            report = s.wait_for_report()
+            harness.wait_until(lambda: s.stderr().count(expected) == k + 1, "the report on stderr")
+            s.dismiss_report(report)
+            settle()
+            self.assertTrue(s.running(), routine)
+            self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [s.window], routine + ": the window is back")
+            self.assertEqual(s.wm_state(), "Normal", routine)
+            self.assertEqual(len(game.records_list()), k + 1, routine)
+            if k < 2:
+                s.step_routine()
+
+        # The launcher works on: a program that starts well is followed by the routine.
+        s.click(GAME)
+        self.assertRecordedStart(game.wait_for_records(3)[-1], game, "Game.exe")
+        self.assertEqual(s.wait_for_exit(), 0)
+        self.assertEqual(s.stderr().count(expected), 3)
+
+    def test_exit_on_launch_ends_once_the_program_has_stood_its_grace_period(self):
+        game = self.game(["Game.exe"])
+        s = self.session(game, linger=30)
+        s.step_routine(2)  # Exit on launch
+
+        s.click(label_point(0))
+        started = game.wait_for_records(1)[0]
+        # The window goes at the click; the launcher waits out the grace period.
+        harness.wait_until(lambda: s.find_windows(harness.WINDOW_TITLE) == [], "the window to go")
+        self.assertTrue(s.running(), "the launcher ended before the grace period had passed")
+        self.assertEqual(s.wait_for_exit(), 0)
+        self.assertTrue(pid_alive(started["pid"]), "the started program ended with the launcher")
+        self.assertEqual(s.reports(), [])
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,257 @@
+// The desktop backend's text on the fonts this system has, drawn into memory:
+// measuring, faces for characters the font's own face lacks, drawing in a box,
+// aligned and clipped, and what happens when the font configuration has no font.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_text.h"
+
+using namespace platform;
+
+namespace {
+
+struct TextFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SdlTextTest : public ::testing::Test {
+protected:
+    SdlTextTest()
+        : text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); }) {
+        text.loadConfiguration();
+    }
+    ~SdlTextTest() override { SDL_FreeSurface(surface); }
+
+    // The label font of the window: a bold italic sans serif face.
+    static Font labelFont(float points = 13.5f, int weight = 700) {
+        Font font;
+        font.sizePoints = points;
+        font.weight = weight;
+        font.italic = true;
+        return font;
+    }
+
+    SDL_Surface* blank(int width, int height) {
+        SDL_FreeSurface(surface);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr, 0xFF000000);
+        return surface;
+    }
+
+    // The box around every pixel that is no longer black; empty when none is.
+    SDL_Rect inked() const {
+        int left = surface->w, top = surface->h, right = -1, bottom = -1;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                if ((row[x] & 0x00FFFFFF) == 0) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return {};
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    SdlText text;
+    SDL_Surface* surface = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SdlTextTest, MeasuresOneLineInItsFont) {
+    const Font font = labelFont();
+    const PixelSize exit = text.measure(font, "EXIT");
+    EXPECT_GT(exit.width, 0);
+    EXPECT_GE(exit.height, pixelsForPoints(font.sizePoints)) << "a line is at least as high as the font's size";
+    EXPECT_EQ(text.measure(font, ""), (PixelSize{0, exit.height}));
+    EXPECT_GT(text.measure(font, "EXIT EXIT").width, exit.width);
+    EXPECT_GT(text.measure(labelFont(24), "EXIT").width, exit.width);
+    EXPECT_GT(text.measure(labelFont(24), "EXIT").height, exit.height);
+    EXPECT_GT(text.measure(font, "Minimise on launch").width, text.measure(labelFont(13.5f, 400), "Minimise on launch").width)
+        << "bold is wider";
+    EXPECT_EQ(text.measure(font, "EXIT"), exit) << "measured again, the same";
+}
+
+TEST_F(SdlTextTest, BrokenBytesMeasureAsReplacementMarks) {
+    const Font font = labelFont();
+    EXPECT_EQ(text.measure(font, "Caf\xE9"), text.measure(font, "Caf\xEF\xBF\xBD"));
+    EXPECT_EQ(text.measure(font, "\xC0\xAF"), text.measure(font, "\xEF\xBF\xBD\xEF\xBF\xBD"));
+}
+
+TEST_F(SdlTextTest, CharactersTheFaceLacksComeFromAnotherFace) {
+    const Font font = labelFont();
+    // U+301A is in few faces; U+10FFFD, a private code point, in none: it shows
+    // as the font's own mark for a missing character.
+    const int lacking = text.measure(font, "\xF4\x8F\xBF\xBD").width;
+    const int found = text.measure(font, "\xE3\x80\x9A").width;
+    EXPECT_GT(found, 0);
+    EXPECT_NE(found, lacking) << "drawn from a face that has it, not as the missing mark";
+    EXPECT_EQ(text.measure(font, "a\xE3\x80\x9A").width, text.measure(font, "a").width + found) << "runs add up";
+}
+
+TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
+    const Font font = labelFont();
+    const PixelSize size = text.measure(font, "Minimise on launch");
+    struct Case {
+        const char* what;
+        SDL_Rect box;
+    };
+    const Case cases[] = {
+        {"a box with room for the text", {20, 30, 300, 40}},
+        {"a box smaller than the text", {20, 30, 40, 10}},
+    };
+    for (const Case& c : cases) {
+        blank(400, 100);
+        text.drawInBox(surface, c.box, font, 0x0000FF00, "Minimise on launch", false, Alignment::Left);
+        const SDL_Rect ink = inked();
+        ASSERT_GT(ink.w, 0) << c.what;
+        EXPECT_GE(ink.x, c.box.x) << c.what;
+        EXPECT_LE(ink.x, c.box.x + 4) << c.what;
+        EXPECT_GE(ink.y, c.box.y) << c.what;
+        EXPECT_LE(ink.x + ink.w, std::min(c.box.x + c.box.w, c.box.x + size.width + 1)) << c.what;
+        EXPECT_LE(ink.y + ink.h, std::min(c.box.y + c.box.h, c.box.y + size.height)) << c.what;
+    }
+}
+
+TEST_F(SdlTextTest, WrappedTextBreaksAtSpacesAndAlignsEachLine) {
+    const Font font = labelFont(12);
+    const std::string caption = R"(Delete "Default.msn" files from "Savedata")";
+    const int lineHeight = text.measure(font, caption).height;
+    const SDL_Rect box{0, 0, 199, 48};
+    struct Case {
+        Alignment alignment;
+        int lineWidth;  // of the second line, "from "Savedata""
+        int expectedLeft;
+    };
+    const int second = text.measure(font, R"(from "Savedata")").width;
+    const Case cases[] = {
+        {Alignment::Left, second, 0},
+        {Alignment::Centre, second, (box.w - second) / 2},
+        {Alignment::Right, second, box.w - second},
+    };
+    for (const Case& c : cases) {
+        blank(box.w, box.h);
+        text.drawInBox(surface, box, font, 0x008080FF, caption, true, c.alignment);
+        const SDL_Rect ink = inked();
+        EXPECT_GT(ink.y + ink.h, lineHeight) << "two lines";
+        // The second line alone: the rows below the first line.
+        SDL_Rect lower{0, lineHeight, box.w, box.h - lineHeight};
+        SDL_Surface* below = SDL_CreateRGBSurfaceWithFormat(0, lower.w, lower.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_BlitSurface(surface, &lower, below, nullptr);
+        std::swap(surface, below);
+        const SDL_Rect secondInk = inked();
+        std::swap(surface, below);
+        SDL_FreeSurface(below);
+        EXPECT_NEAR(secondInk.x, c.expectedLeft, 3) << static_cast<int>(c.alignment);
+    }
+}
+
+namespace {
+
+// Environment variables set while this lasts, then put back as they were.
+class EnvironmentFor {
+public:
+    explicit EnvironmentFor(const std::vector<std::pair<std::string, std::string>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* previous = std::getenv(name.c_str());
+            previous_.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : previous_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
+}  // namespace
+
+TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFailureSaysWhereNoneWas) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "text-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path configuration = root / "empty.conf";
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const fs::path empty = root / "empty";
+    fs::create_directories(empty);
+    // A data folder with one font of this system in its fonts folder.
+    const fs::path oneFont = root / "one font";
+    fs::create_directories(oneFont / "fonts");
+    std::string systemFont;
+    {
+        FcPattern* any = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcConfigSubstitute(nullptr, any, FcMatchPattern);
+        FcDefaultSubstitute(any);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(nullptr, any, &result);
+        FcChar8* file = nullptr;
+        if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+            systemFont = reinterpret_cast<const char*>(file);
+        if (found != nullptr) FcPatternDestroy(found);
+        FcPatternDestroy(any);
+    }
+    ASSERT_FALSE(systemFont.empty()) << "this system has a font";
+    fs::copy_file(systemFont, oneFont / "fonts" / fs::path(systemFont).filename());
+
+    struct Case {
+        std::string what;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool drawn;
+    };
+    const std::string conf = configuration.string();
+    const Case cases[] = {
+        {"the system's folders", {{"FONTCONFIG_FILE", conf}}, true},
+        {"a data folder with one font",
+         {{"FONTCONFIG_FILE", conf}, {"HOME", empty.string()}, {"XDG_DATA_HOME", ""}, {"XDG_DATA_DIRS", oneFont.string()}},
+         true},
+        {"no font anywhere",
+         {{"FONTCONFIG_FILE", conf}, {"HOME", empty.string()}, {"XDG_DATA_HOME", ""}, {"XDG_DATA_DIRS", empty.string()}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentFor environment(c.environment);
+        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
+        text.loadConfiguration();
+        Font font;
+        font.weight = 700;
+        font.italic = true;
+        if (c.drawn) {
+            EXPECT_GT(text.measure(font, "EXIT").width, 0);
+        } else {
+            try {
+                text.measure(font, "EXIT");
+                ADD_FAILURE() << "measured without a font";
+            } catch (const TextFailure& failure) {
+                const std::string why = failure.what();
+                EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+                EXPECT_NE(why.find("no font"), std::string::npos) << why;
+                EXPECT_NE(why.find((empty / "fonts").string()), std::string::npos) << "names where it looked: " << why;
+            }
+        }
+    }
+    fs::remove_all(root);
+}
