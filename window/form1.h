@@ -53,6 +53,9 @@ public:
     void MinLabel_Click();
     void ExitLabel_Click();
 
+protected:
+    platform::FocusOrder focusOrder() override;
+
 private:
     // A label's settings as the runtime takes them, from its row.
     static platform::LabelSettings settingsOf(const window::LabelDefinition& label);

@@ -68,6 +68,10 @@ inline constexpr Labels kLabels{
     .Label1 = {"Label1", 240, 750, 825, 240, true, "Label1", 0x00FFFFFF, 9.75f, 700, true, Alignment::Left, true},
 };
 
+// The keyboard's way through the window: every program label, as the grid
+// stands, then these captions, top to bottom in a column of their own.
+inline constexpr std::string_view kFocusSide[] = {"ExitSet", "Label3", "MinLabel", "ExitLabel"};
+
 // The built-in background picture (a baseline JPEG, 1280 x 1024) and icon (ICO,
 // one 32 x 32 image in 16 colours), compiled into the program.
 std::span<const unsigned char> backgroundPicture();

@@ -7,8 +7,9 @@
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).
 // Lacks: drawing (invalidate and repaint do nothing), a real event loop
-// (runEventLoop returns at once; tests call Form::pointerPressed/Released, and
-// Form::watchStarts for the started programs).
+// (runEventLoop returns at once; tests call Form::pointerPressed/Released,
+// Form::moveFocus/activateFocus for keys, and Form::watchStarts for the
+// started programs).
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/runtime/form.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/runtime/native_path.h"
@@ -65,6 +66,10 @@ void Form::run() {
 
 void Form::pointerPressed(const PointerEvent& event) {
     if (ended_) return;
+    if (focusShown_) {
+        focusShown_ = false;
+        backend_.invalidate();
+    }
     std::erase_if(presses_, [&](const Press& p) { return p.button == event.button; });
     Label* label = labelAt(event.position);
     presses_.push_back({event.button, label, event.clicks});
@@ -87,10 +92,61 @@ void Form::pointerReleased(const PointerEvent& event) {
     }
 }
 
+void Form::moveFocus(FocusMove move) {
+    if (ended_ || showFocus() || drawnFocus() == nullptr) return;
+    const Label* target = focusTarget(reachableFocusOrder(), focus_, move);
+    if (target == focus_) return;
+    focus_ = target;
+    backend_.invalidate();
+}
+
+void Form::activateFocus() {
+    if (ended_ || showFocus()) return;
+    const Label* focused = drawnFocus();
+    if (focused == nullptr || !focused->onClick) return;
+    // The handler may unload the label it runs for.
+    const std::function<void()> handler = focused->onClick;
+    raise([&] { handler(); });
+}
+
+const Label* Form::drawnFocus() const {
+    return focusShown_ && focus_ != nullptr && canTakeFocus(*focus_) ? focus_ : nullptr;
+}
+
+bool Form::showFocus() {
+    if (drawnFocus() != nullptr) return false;
+    const FocusOrder order = reachableFocusOrder();
+    const Label* target = focusTarget(order, focus_, FocusMove::First);
+    // A focus still standing on a label that can take it stays there.
+    if (focus_ != nullptr && canTakeFocus(*focus_)) target = focus_;
+    if (target == nullptr) return false;
+    focus_ = target;
+    focusShown_ = true;
+    backend_.invalidate();
+    return true;
+}
+
+// Only where a click can go: a shown label with some of its box in the window.
+bool Form::canTakeFocus(const Label& label) const {
+    if (!label.Visible()) return false;
+    const Single right = toTwips(settings_.look.clientSize.width), bottom = toTwips(settings_.look.clientSize.height);
+    return label.Left() < right && label.Top() < bottom && label.Left() + label.Width() > 0 &&
+           label.Top() + label.Height() > 0;
+}
+
+FocusOrder Form::reachableFocusOrder() {
+    FocusOrder order = focusOrder();
+    const auto unreachable = [this](const Label* label) { return !canTakeFocus(*label); };
+    std::erase_if(order.grid, unreachable);
+    std::erase_if(order.side, unreachable);
+    return order;
+}
+
 void Form::addLabel(Label& label) { labels_.push_back(&label); }
 
 void Form::removeLabel(const Label& label) {
     std::erase(labels_, &label);
+    if (focus_ == &label) focus_ = nullptr;
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/checked_arithmetic.h"
+#include "platform/runtime/focus_moves.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/runtime_error.h"
@@ -83,6 +84,16 @@ public:
     void pointerPressed(const PointerEvent& event);
     void pointerReleased(const PointerEvent& event);
 
+    // Keyboard and gamepad requests from the backend. While the focus is not
+    // drawn, a request only draws it where it is: nothing is started or deleted
+    // by a key pressed without seeing where the focus stands.
+    void moveFocus(FocusMove move);
+    // Does what a click on the focused label does.
+    void activateFocus();
+    // The label the backend draws the focus around: none until the first key
+    // press, and none again after a pointer press.
+    const Label* drawnFocus() const;
+
     // Every label, bottom to top (creation order), for drawing and hit testing.
     const std::vector<Label*>& labels() const { return labels_; }
     Backend& backend() const { return backend_; }
@@ -95,6 +106,8 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_MouseDown(Integer /*Button*/, Integer /*Shift*/, Single /*X*/, Single /*Y*/) {}
     virtual void Form_MouseUp(Integer /*Button*/, Integer /*Shift*/, Single /*X*/, Single /*Y*/) {}
+    // The labels the keyboard reaches, and how they stand; none by default.
+    virtual FocusOrder focusOrder() { return {}; }
 
     // System statements that need the window system.
     PicturePtr LoadPicture(const std::string& path);
@@ -114,6 +127,11 @@ private:
     template <typename Handler>
     void raise(Handler&& handler);
     Label* labelAt(PixelPoint position);
+    bool canTakeFocus(const Label& label) const;
+    FocusOrder reachableFocusOrder();
+    // Draws the focus, where it is or on the first label; false when no label
+    // can take it or it was drawn already.
+    bool showFocus();
     void endOnceStartsSettle();
 
     struct WatchedStart {
@@ -130,6 +148,8 @@ private:
     PicturePtr picture_;
     Single left_ = 0, top_ = 0;  // as last written, in twips
     bool ended_ = false;
+    const Label* focus_ = nullptr;
+    bool focusShown_ = false;
 
     std::vector<WatchedStart> starts_;
     std::chrono::milliseconds startGrace_ = kStartGracePeriod;

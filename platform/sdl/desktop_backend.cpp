@@ -24,6 +24,9 @@ namespace {
 // shows this soon after it happens, and the loop wakes only while one is watched.
 constexpr std::chrono::milliseconds kStartLookInterval{20};
 
+constexpr PadDirections::Milliseconds kPadPoll = 16;
+constexpr PadDirections::Milliseconds kControllerLook = 500;  // between looks for a controller plugged in
+
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
 class EnvironmentOverride {
@@ -46,6 +49,51 @@ private:
     const char* name_;
     std::optional<std::string> previous_;
 };
+
+// A label's box in window pixels.
+SDL_Rect boxOf(const Label& label) {
+    return {toPixels(label.Left()), toPixels(label.Top()), toPixels(label.Width()), toPixels(label.Height())};
+}
+
+// The focus: a dotted line just outside the label's box, every other pixel
+// inverted so that it shows on any picture. Pixels of the window whose
+// coordinates add up to an even number are the dots, in both backends.
+void drawFocusRectangle(SDL_Surface* target, const SDL_Rect& box) {
+    const int left = box.x - 1, top = box.y - 1, right = box.x + box.w, bottom = box.y + box.h;
+    const Uint32 invert = target->format->Rmask | target->format->Gmask | target->format->Bmask;
+    const int bytes = target->format->BytesPerPixel;
+    if (SDL_LockSurface(target) != 0) return;
+    const auto dot = [&](int x, int y) {
+        if ((x + y) % 2 != 0 || x < 0 || y < 0 || x >= target->w || y >= target->h) return;
+        auto* pixel = static_cast<unsigned char*>(target->pixels) + y * target->pitch + x * bytes;
+        Uint32 value = 0;
+        SDL_memcpy(&value, pixel, static_cast<std::size_t>(bytes));
+        value ^= invert;
+        SDL_memcpy(pixel, &value, static_cast<std::size_t>(bytes));
+    };
+    for (int x = left; x <= right; ++x) {
+        dot(x, top);
+        dot(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        dot(left, y);
+        dot(right, y);
+    }
+    SDL_UnlockSurface(target);
+}
+
+std::optional<FocusMove> moveForKey(SDL_Keycode key, bool shift) {
+    switch (key) {
+        case SDLK_TAB: return shift ? FocusMove::Previous : FocusMove::Next;
+        case SDLK_UP: return FocusMove::Up;
+        case SDLK_DOWN: return FocusMove::Down;
+        case SDLK_LEFT: return FocusMove::Left;
+        case SDLK_RIGHT: return FocusMove::Right;
+        case SDLK_HOME: return FocusMove::First;
+        case SDLK_END: return FocusMove::Last;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -105,6 +153,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 }
 
 DesktopBackend::~DesktopBackend() {
+    for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(backdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -176,22 +225,103 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
 void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
     if (dirty_) draw();
+    // Opening the controllers costs start-up time that the first frame need not wait for.
+    openGameControllers();
     SDL_Event event;
     while (true) {
         const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
         if (form.ended()) return;
+        if (const std::optional<FocusMove> move = padDirections_.repeatDue(SDL_GetTicks64())) form.moveFocus(*move);
         if (dirty_) draw();
-        if (!watchFor) {
-            if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
-        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(*watchFor, kStartLookInterval).count())) == 0) {
-            continue;
-        }
+        if (!nextEvent(event, watchFor)) continue;
         // A close request from the desktop ends the program as EXIT does.
         if (event.type == SDL_QUIT) return;
         handle(event);
         if (form.ended()) return;
         if (dirty_) draw();
     }
+}
+
+bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor) {
+    // The wait lasts until the next look at a watched start, the repeat of a
+    // held direction, or the next look for a controller; or for ever.
+    std::optional<PadDirections::Milliseconds> wait;
+    const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
+    if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
+    if (const auto repeat = padDirections_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
+    if (!controllers_.empty()) {
+        // SDL's own wait would read the pads every millisecond; every frame is
+        // soon enough for a hand, at a seventh of the processor time.
+        if (SDL_PollEvent(&event) != 0) return true;
+        noLaterThan(kPadPoll);
+        SDL_Delay(static_cast<Uint32>(*wait));
+        return SDL_PollEvent(&event) != 0;
+    }
+    // Without a controller the wait wakes now and then, for SDL to find one
+    // plugged in: nothing else tells.
+    if (controllersStarted_) noLaterThan(kControllerLook);
+    if (!wait) {
+        if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
+        return true;
+    }
+    return SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0;
+}
+
+void DesktopBackend::openGameControllers() {
+    // The south button activates on every pad, where Nintendo's print B.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    // Each controller plugged in, now or later, arrives as a device added.
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void DesktopBackend::key(const SDL_KeyboardEvent& event) {
+    const Uint16 held = event.keysym.mod;
+    if ((held & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+    if (const std::optional<FocusMove> move = moveForKey(event.keysym.sym, (held & KMOD_SHIFT) != 0)) {
+        form_->moveFocus(*move);
+        return;
+    }
+    const SDL_Keycode sym = event.keysym.sym;
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) && event.repeat == 0) form_->activateFocus();
+}
+
+void DesktopBackend::controller(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                controllers_.emplace(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (const auto found = controllers_.find(event.cdevice.which); found != controllers_.end()) {
+                SDL_GameControllerClose(found->second);
+                controllers_.erase(found);
+            }
+            // What it held is let go.
+            padInput_ = {};
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    if (down) form_->activateFocus();
+                    return;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: padInput_.up = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: padInput_.down = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: padInput_.left = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: padInput_.right = down; break;
+                default: return;
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padInput_.stickX = event.caxis.value;
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padInput_.stickY = event.caxis.value;
+            else return;
+            break;
+        default: return;
+    }
+    if (const std::optional<FocusMove> move = padDirections_.update(padInput_, SDL_GetTicks64())) form_->moveFocus(*move);
 }
 
 void DesktopBackend::handle(const SDL_Event& event) {
@@ -215,6 +345,12 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
             return;
         }
+        case SDL_KEYDOWN: key(event.key); return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: controller(event); return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; return;
@@ -237,6 +373,8 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     // The box is modal: clicks made on the window while it was up are dropped.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     // The box stood over the window.
     dirty_ = true;
 }
@@ -247,6 +385,7 @@ void DesktopBackend::draw() {
     if (target == nullptr) return;
     if (SDL_Surface* backdrop = backdropFor(target)) SDL_BlitSurface(backdrop, nullptr, target, nullptr);
     drawLabels(target);
+    if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(target, boxOf(*focused));
     SDL_UpdateWindowSurface(window_);
 }
 

@@ -17,9 +17,20 @@
 // request from the window system ends the program. While started programs are
 // watched, the loop wakes every few milliseconds to look at them (SDL offers
 // no wait on a process or descriptor); otherwise it sleeps until an event.
-// Lacks: keyboard input, pointer motion and wheel events, focus and tab order,
-// scaling for high-density screens, repainting while the report box is up.
+// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
+// Enter, keypad Enter and Space activate it (held keys repeat moves, never
+// activations), drawn as a dotted rectangle; keys with Ctrl, Alt or the logo
+// key held do nothing here. Game controllers (opened once the first frame is
+// up, and when plugged in): the D-pad and left stick move the focus, the
+// south button activates it; while none is plugged in the loop wakes twice a
+// second for SDL to find one, while one is it reads them every 16 ms.
+// Lacks: text input, pointer motion and wheel events, scaling for
+// high-density screens, repainting while the report box is up, the keyboard
+// or a pad in the report box beyond what the system's box does.
 
+#include <chrono>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +38,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/pad_directions.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -60,7 +72,13 @@ public:
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
     [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
+    // The next event; false when none came before the next look at a watched
+    // start, a held direction's repeat or the next look for a controller.
+    bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& event);
+    void controller(const SDL_Event& event);
+    void openGameControllers();
     void draw();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
@@ -72,6 +90,13 @@ private:
     bool shown_ = false;
     bool minimised_ = false;
     bool dirty_ = true;
+
+    // The game controllers plugged in, by instance, and what their D-pads and
+    // sticks hold, taken together.
+    bool controllersStarted_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    PadInput padInput_;
+    PadDirections padDirections_;
 
     // The back colour with the form's picture on it, kept with that picture.
     PicturePtr backdropPicture_;

@@ -2,12 +2,14 @@
 
 #include <wincodec.h>
 #include <windowsx.h>
+#include <xinput.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +24,48 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"LauncherForm";
 constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
+
+constexpr UINT_PTR kPadTimer = 1;
+constexpr UINT kPadPollWhilePlugged = 16;   // milliseconds
+constexpr UINT kPadPollWhileNone = 1000;
+
+// A label's box in window pixels.
+RECT boxOf(const Label& label) {
+    const int left = toPixels(label.Left()), top = toPixels(label.Top());
+    return {left, top, left + toPixels(label.Width()), top + toPixels(label.Height())};
+}
+
+// The focus: a dotted line just outside the label's box, every other pixel
+// inverted so that it shows on any picture. Pixels of the window whose
+// coordinates add up to an even number are the dots, in both backends.
+void drawFocusRectangle(HDC target, const RECT& box, PixelSize clientSize) {
+    const int left = box.left - 1, top = box.top - 1, right = box.right, bottom = box.bottom;
+    const auto dot = [&](int x, int y) {
+        if ((x + y) % 2 != 0 || x < 0 || y < 0 || x >= clientSize.width || y >= clientSize.height) return;
+        ::SetPixel(target, x, y, ::GetPixel(target, x, y) ^ 0x00FFFFFF);
+    };
+    for (int x = left; x <= right; ++x) {
+        dot(x, top);
+        dot(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        dot(left, y);
+        dot(right, y);
+    }
+}
+
+std::optional<FocusMove> moveForKey(WPARAM virtualKey, bool shift) {
+    switch (virtualKey) {
+        case VK_TAB: return shift ? FocusMove::Previous : FocusMove::Next;
+        case VK_UP: return FocusMove::Up;
+        case VK_DOWN: return FocusMove::Down;
+        case VK_LEFT: return FocusMove::Left;
+        case VK_RIGHT: return FocusMove::Right;
+        case VK_HOME: return FocusMove::First;
+        case VK_END: return FocusMove::Last;
+        default: return std::nullopt;
+    }
+}
 
 // A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
 class Win32Picture : public Picture {
@@ -125,6 +169,7 @@ Win32Backend::Win32Backend(std::string programName) : programName_(std::move(pro
 
 Win32Backend::~Win32Backend() {
     if (window_ != nullptr) ::DestroyWindow(window_);
+    if (xinput_ != nullptr) ::FreeLibrary(xinput_);
     for (const auto& [key, font] : fonts_) ::DeleteObject(font);
     ::DeleteDC(measuringDc_);
     if (comStarted_) ::CoUninitialize();
@@ -146,6 +191,84 @@ void Win32Backend::createWindow(const WindowLook& look) {
         writeToStandardError(programName_ + ": cannot create the window\n");
         ::ExitProcess(1);
     }
+}
+
+// The DLL differs between Windows versions, and some systems have none: the
+// program runs without it, and without gamepads.
+void Win32Backend::loadXInput() {
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+        xinput_ = ::LoadLibraryW(name);
+        if (xinput_ != nullptr) break;
+    }
+    if (xinput_ == nullptr) return;
+    xinputGetState_ = reinterpret_cast<XInputGetStateFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(xinput_, "XInputGetState")));
+}
+
+// Pads are read only while the window is in front: a game started from here
+// is played with the same pad.
+void Win32Backend::pollGamepads() {
+    if (form_ == nullptr) return;
+    if (!xinputLooked_) {
+        xinputLooked_ = true;
+        loadXInput();
+    }
+    if (xinputGetState_ == nullptr) {
+        ::KillTimer(window_, kPadTimer);
+        return;
+    }
+    // Reading a slot with no pad in it is slow: those are looked at only now
+    // and then.
+    const ULONGLONG now = ::GetTickCount64();
+    const bool lookEverywhere = now >= nextPadLook_;
+    if (lookEverywhere) nextPadLook_ = now + kPadPollWhileNone;
+    PadInput input;
+    bool plugged = false, pressedA = false;
+    for (DWORD pad = 0; pad < 4; ++pad) {
+        XINPUT_STATE state{};
+        if (!padPlugged_[pad] && !lookEverywhere) continue;
+        padPlugged_[pad] = xinputGetState_(pad, &state) == ERROR_SUCCESS;
+        const WORD buttons = padPlugged_[pad] ? state.Gamepad.wButtons : 0;
+        pressedA = pressedA || ((buttons & XINPUT_GAMEPAD_A) != 0 && (padButtons_[pad] & XINPUT_GAMEPAD_A) == 0);
+        padButtons_[pad] = buttons;
+        if (!padPlugged_[pad]) continue;
+        plugged = true;
+        input.up = input.up || (buttons & XINPUT_GAMEPAD_DPAD_UP) != 0;
+        input.down = input.down || (buttons & XINPUT_GAMEPAD_DPAD_DOWN) != 0;
+        input.left = input.left || (buttons & XINPUT_GAMEPAD_DPAD_LEFT) != 0;
+        input.right = input.right || (buttons & XINPUT_GAMEPAD_DPAD_RIGHT) != 0;
+        // The stick pushed furthest counts; XInput's y grows upwards.
+        if (std::max(std::abs(state.Gamepad.sThumbLX), std::abs(state.Gamepad.sThumbLY)) >
+            std::max(std::abs(input.stickX), std::abs(input.stickY))) {
+            input.stickX = state.Gamepad.sThumbLX;
+            input.stickY = -1 - state.Gamepad.sThumbLY;
+        }
+    }
+    const UINT interval = plugged ? kPadPollWhilePlugged : kPadPollWhileNone;
+    if (interval != padPollInterval_) {
+        padPollInterval_ = interval;
+        ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
+    }
+    // The pads are read all the same, so that a button held when the window
+    // comes to the front is no press.
+    if (::GetForegroundWindow() != window_) {
+        input = {};
+        pressedA = false;
+    }
+    if (const std::optional<FocusMove> move = padDirections_.update(input, now)) form_->moveFocus(*move);
+    if (const std::optional<FocusMove> repeat = padDirections_.repeatDue(now)) form_->moveFocus(*repeat);
+    // Last: its handler may show a report, while which this runs again.
+    if (pressedA) form_->activateFocus();
+}
+
+void Win32Backend::key(WPARAM virtualKey, LPARAM flags) {
+    if (form_ == nullptr || ::GetKeyState(VK_CONTROL) < 0) return;
+    if (const std::optional<FocusMove> move = moveForKey(virtualKey, ::GetKeyState(VK_SHIFT) < 0)) {
+        form_->moveFocus(*move);
+        return;
+    }
+    const bool repeated = (flags & (LPARAM{1} << 30)) != 0;
+    if ((virtualKey == VK_RETURN || virtualKey == VK_SPACE) && !repeated) form_->activateFocus();
 }
 
 void Win32Backend::showWindow(Form& form) {
@@ -252,6 +375,10 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
 
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
+    // Gamepads are looked for once the first frame is up: a timer comes after
+    // every paint waiting.
+    padPollInterval_ = kPadPollWhilePlugged;
+    ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
     MSG message{};
     bool quit = false;
     while (!quit) {
@@ -310,6 +437,11 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: pointer(message, wParam, lParam); return 0;
+        case WM_KEYDOWN: key(wParam, lParam); return 0;
+        case WM_TIMER:
+            if (wParam != kPadTimer) return ::DefWindowProcW(window_, message, wParam, lParam);
+            pollGamepads();
+            return 0;
         case WM_CLOSE:
             // Ends the program as EXIT does. The request may come from another
             // program while the loop waits, so the loop is woken to see it.
@@ -355,6 +487,7 @@ void Win32Backend::paint() {
             if (const PicturePtr& picture = form_->Picture())
                 drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*picture), clientSize_);
             drawLabels(buffer.dc());
+            if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(buffer.dc(), boxOf(*focused), clientSize_);
         }
         ::BitBlt(screen, 0, 0, clientSize_.width, clientSize_.height, buffer.dc(), 0, 0, SRCCOPY);
     }

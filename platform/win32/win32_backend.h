@@ -17,10 +17,17 @@
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
 // While started programs are watched, the message loop also waits on their
 // process handles, until the form's next deadline.
-// Lacks: keyboard input beyond what the system does, pointer motion and wheel
-// events, focus and tab order, scaling for high-density screens (the system
-// scales the window as a picture). Captions that are not UTF-8 are drawn with
-// replacement marks where they fail.
+// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
+// Enter and Space activate it (held keys repeat moves, never activations),
+// drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
+// through the system's XInput DLL, loaded once the first frame is up (none: no
+// gamepad), acted on only while the window is in the foreground, read every
+// 16 ms while one is plugged in, every slot looked at once a second: the
+// D-pad and left stick move the focus, the A button activates it.
+// Lacks: pointer motion and wheel events, scaling for high-density screens
+// (the system scales the window as a picture), pads beyond XInput's, a pad in
+// the report box. Captions that are not UTF-8 are drawn with replacement
+// marks where they fail.
 
 #include <windows.h>
 
@@ -29,6 +36,7 @@
 #include <tuple>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/pad_directions.h"
 
 namespace platform {
 
@@ -59,6 +67,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
+    void key(WPARAM virtualKey, LPARAM flags);
+    void loadXInput();
+    void pollGamepads();
     void paint();
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
@@ -71,6 +82,17 @@ private:
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
+
+    // XInputGetState, when the system has it.
+    using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, void*);
+    bool xinputLooked_ = false;
+    HMODULE xinput_ = nullptr;
+    XInputGetStateFunction xinputGetState_ = nullptr;
+    UINT padPollInterval_ = 0;
+    bool padPlugged_[4] = {};  // at the last look at each slot
+    WORD padButtons_[4] = {};  // each pad's buttons at the last poll
+    ULONGLONG nextPadLook_ = 0;  // at every slot
+    PadDirections padDirections_;
 
     // Face, pixel size, weight, italic.
     using FontKey = std::tuple<std::string, int, int, bool>;

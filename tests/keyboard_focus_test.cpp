@@ -1,0 +1,227 @@
+// The keyboard focus over the launcher's window: its order, its moves in the
+// grid of program labels and to the captions on the right, when it is drawn,
+// and that activating it does what a click does.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/launcher_fixture.h"
+
+using platform::FocusMove;
+
+namespace {
+std::string programFile(int k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Prog%03d.exe", k);
+    return name;
+}
+}  // namespace
+
+class KeyboardFocusTest : public LauncherTest {
+protected:
+    // A name for a label: "Label1(4)" for a program label.
+    std::string nameOf(const platform::Label* label) const {
+        if (label == nullptr) return "none";
+        for (platform::Integer i = 0; i < form->Label1.Count(); ++i) {
+            if (&form->Label1(i) == label) return "Label1(" + std::to_string(i) + ")";
+        }
+        return label->Name();
+    }
+    std::string focused() const { return nameOf(form->drawnFocus()); }
+
+    // The focus drawn on a label, reached with Tab.
+    void focusOn(const std::string& name) {
+        form->moveFocus(FocusMove::Next);
+        for (int step = 0; step < 100 && focused() != name; ++step) form->moveFocus(FocusMove::Next);
+        ASSERT_EQ(focused(), name);
+    }
+};
+
+TEST_F(KeyboardFocusTest, TabGoesThroughProgramsThenCaptionsAndWrapsAround) {
+    for (int k = 0; k < 30; ++k) addFile(programFile(k));
+    start();
+    std::vector<std::string> expected;
+    for (int k = 0; k < 30; ++k) expected.push_back("Label1(" + std::to_string(k) + ")");
+    for (const char* caption : {"ExitSet", "Label3", "MinLabel", "ExitLabel"}) expected.push_back(caption);
+
+    form->moveFocus(FocusMove::Next);  // the first key only shows where the focus is
+    std::vector<std::string> forward{focused()};
+    for (std::size_t k = 1; k <= expected.size(); ++k) {
+        form->moveFocus(FocusMove::Next);
+        forward.push_back(focused());
+    }
+    std::vector<std::string> wrapped = expected;
+    wrapped.push_back(expected.front());
+    EXPECT_EQ(forward, wrapped);
+
+    std::vector<std::string> backward;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        form->moveFocus(FocusMove::Previous);
+        backward.push_back(focused());
+    }
+    const std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(backward, reversed);
+}
+
+// 30 programs stand in columns of 14, 14 and 2; the captions on the right
+// make a column of their own.
+TEST_F(KeyboardFocusTest, ArrowsMoveInTheGridAndToTheCaptions) {
+    for (int k = 0; k < 30; ++k) addFile(programFile(k));
+    start();
+    struct Case {
+        const char* from;
+        FocusMove move;
+        const char* to;
+    };
+    const Case cases[] = {
+        // Top-left corner.
+        {"Label1(0)", FocusMove::Up, "Label1(0)"},
+        {"Label1(0)", FocusMove::Left, "Label1(0)"},
+        {"Label1(0)", FocusMove::Down, "Label1(1)"},
+        {"Label1(0)", FocusMove::Right, "Label1(14)"},
+        {"Label1(0)", FocusMove::Last, "Label1(29)"},
+        // Bottom-left corner.
+        {"Label1(13)", FocusMove::Down, "Label1(13)"},
+        {"Label1(13)", FocusMove::Left, "Label1(13)"},
+        {"Label1(13)", FocusMove::Up, "Label1(12)"},
+        {"Label1(13)", FocusMove::Right, "Label1(27)"},
+        // The second column's foot: the short column's nearest label.
+        {"Label1(27)", FocusMove::Right, "Label1(29)"},
+        {"Label1(27)", FocusMove::Left, "Label1(13)"},
+        // Top and bottom of the last column, then on to the captions.
+        {"Label1(28)", FocusMove::Up, "Label1(28)"},
+        {"Label1(28)", FocusMove::Left, "Label1(14)"},
+        {"Label1(28)", FocusMove::Right, "ExitSet"},
+        {"Label1(29)", FocusMove::Down, "Label1(29)"},
+        {"Label1(29)", FocusMove::Left, "Label1(15)"},
+        {"Label1(29)", FocusMove::Right, "ExitSet"},
+        {"Label1(29)", FocusMove::First, "Label1(0)"},
+        // The captions' column: top to bottom, back to the nearest program.
+        {"ExitSet", FocusMove::Up, "ExitSet"},
+        {"ExitSet", FocusMove::Down, "Label3"},
+        {"ExitSet", FocusMove::Right, "ExitSet"},
+        {"ExitSet", FocusMove::Left, "Label1(28)"},
+        {"Label3", FocusMove::Left, "Label1(29)"},
+        {"MinLabel", FocusMove::Down, "ExitLabel"},
+        {"ExitLabel", FocusMove::Down, "ExitLabel"},
+        {"ExitLabel", FocusMove::Up, "MinLabel"},
+        {"ExitLabel", FocusMove::Right, "ExitLabel"},
+        {"ExitLabel", FocusMove::First, "Label1(0)"},
+        {"ExitLabel", FocusMove::Last, "Label1(29)"},
+    };
+    for (const Case& c : cases) {
+        focusOn(c.from);
+        form->moveFocus(c.move);
+        EXPECT_EQ(focused(), c.to) << "from " << c.from << " move " << static_cast<int>(c.move);
+    }
+}
+
+TEST_F(KeyboardFocusTest, DrawnFromTheFirstKeyUntilAPointerPress) {
+    addProgram("Alpha.exe");
+    addProgram("Beta.exe");
+    start();
+    EXPECT_EQ(focused(), "none") << "a mouse user never sees it";
+
+    // The first key, whichever it is, shows the focus and does nothing else.
+    form->moveFocus(FocusMove::Down);
+    EXPECT_EQ(focused(), "Label1(0)");
+    form->moveFocus(FocusMove::Down);
+    EXPECT_EQ(focused(), "Label1(1)");
+
+    // A press anywhere hides it; it stays where it was, and the next key
+    // shows it there again.
+    pressAt({5, 5});
+    releaseAt({5, 5});
+    EXPECT_EQ(focused(), "none");
+    form->activateFocus();
+    EXPECT_EQ(focused(), "Label1(1)");
+    EXPECT_TRUE(recordsAfterGrace().empty()) << "Enter on a focus not shown starts nothing";
+}
+
+TEST_F(KeyboardFocusTest, OnlyLabelsAClickCanReach) {
+    // 60 programs: the fifth column stands beyond the window's right edge.
+    for (int k = 0; k < 60; ++k) addFile(programFile(k));
+    start();
+    form->moveFocus(FocusMove::Last);
+    form->moveFocus(FocusMove::Last);
+    EXPECT_EQ(focused(), "Label1(55)");
+    form->moveFocus(FocusMove::Next);
+    EXPECT_EQ(focused(), "ExitSet");
+    form->moveFocus(FocusMove::Left);
+    EXPECT_EQ(focused(), "Label1(42)") << "the fourth column, partly under the captions";
+
+    // With no program, the window's hidden element 0 is skipped too.
+    form.reset();
+    for (int k = 0; k < 60; ++k) fs::remove(home / programFile(k));
+    start();
+    form->moveFocus(FocusMove::First);
+    EXPECT_EQ(focused(), "ExitSet");
+    form->moveFocus(FocusMove::First);
+    EXPECT_EQ(focused(), "ExitSet");
+    form->moveFocus(FocusMove::Previous);
+    EXPECT_EQ(focused(), "ExitLabel");
+}
+
+TEST_F(KeyboardFocusTest, EnterStartsTheThirdProgramUnderEachRoutine) {
+    struct Case {
+        const char* routine;
+        int steps;  // activations of ExitSet from the first routine
+        bool minimised;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"Minimise on launch", 0, true, false},
+        {"Just launch", 1, false, false},
+        {"Exit on launch", 2, false, true},
+    };
+    addProgram("Alpha.exe");
+    addProgram("Beta.exe");
+    addProgram("Gamma.exe");
+    for (const Case& c : cases) {
+        backend.minimised = false;
+        for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
+        start();
+        focusOn("ExitSet");
+        for (int k = 0; k < c.steps; ++k) form->activateFocus();
+        ASSERT_EQ(form->ExitSet.Caption(), c.routine);
+        form->moveFocus(FocusMove::First);
+        form->moveFocus(FocusMove::Down);
+        form->moveFocus(FocusMove::Down);
+        form->activateFocus();
+        const auto started = waitForRecords(1);
+        settleStarts();
+        ASSERT_EQ(started.size(), 1u) << c.routine;
+        EXPECT_EQ(fs::path(started[0].at("program")), home / "Gamma.exe");
+        EXPECT_EQ(backend.minimised, c.minimised) << c.routine;
+        EXPECT_EQ(form->ended(), c.ended) << c.routine;
+        EXPECT_TRUE(backend.reports.empty());
+    }
+}
+
+TEST_F(KeyboardFocusTest, EnterOnTheCaptionsDoesWhatTheirClicksDo) {
+    addProgram("Game.exe");
+    addFile("Savedata/Default.msn");
+    addFile("Savedata/Mission.msn");
+    start();
+    focusOn("Label3");
+    form->activateFocus();
+    EXPECT_FALSE(exists("Savedata/Default.msn"));
+    EXPECT_TRUE(exists("Savedata/Mission.msn"));
+
+    // A failure in the handler is reported as a click's is, and keys go on.
+    fs::remove_all(home / "Savedata");
+    form->activateFocus();
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':", 0), 0u) << backend.reports[0];
+
+    form->moveFocus(FocusMove::Down);
+    form->activateFocus();
+    EXPECT_TRUE(backend.minimised);
+    EXPECT_FALSE(form->ended());
+    form->moveFocus(FocusMove::Down);
+    form->activateFocus();
+    EXPECT_TRUE(form->ended());
+    form->activateFocus();  // nothing runs once ended
+    EXPECT_TRUE(recordsAfterGrace().empty());
+}
