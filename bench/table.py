@@ -1,13 +1,14 @@
 """Prints the benchmark table from one run's figures.
 
-  table.py STARTUP_SAMPLES RUNTIME_JSON
+  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS
 
 STARTUP_SAMPLES has one line per start-up: case, round, then map_timer's
 microseconds to map and to first frame, and the peak resident size in kB. Start-up ratios are the medians of the ratios within each round, so
 that the machine's drift between rounds cancels out. RUNTIME_JSON is Google
 Benchmark's output with median aggregates; each of its benchmarks times the
 runtime and the bare way side by side and reports the bare time and the ratio
-as counters.
+as counters. IDLE_TICKS has one line per program: case, then its CPU ticks
+over 10 s shown and over 10 s minimised.
 """
 
 import collections
@@ -33,6 +34,14 @@ def read_runtime(path):
     return medians
 
 
+def read_idle(path):
+    ticks = {}  # case -> (shown, minimised)
+    for line in open(path):
+        case, shown, minimised = line.split()
+        ticks[case] = (int(shown), int(minimised))
+    return ticks
+
+
 def median_ratio(numerators, denominators):
     rounds = sorted(set(numerators) & set(denominators))
     return statistics.median(numerators[r] / denominators[r] for r in rounds)
@@ -41,6 +50,7 @@ def median_ratio(numerators, denominators):
 def main():
     startups = read_startups(sys.argv[1])
     runtime = read_runtime(sys.argv[2])
+    idle = read_idle(sys.argv[3])
     rows = []
 
     def startup(case, measure):
@@ -73,6 +83,23 @@ def main():
     rss = statistics.median(startup("launcher_demo", "rss").values()) / 1024
     row("launcher (demo): peak RSS", mb("launcher_demo"),
         median_ratio(startup("launcher_demo", "rss"), startup("dmenu", "rss")), "dmenu", "<= 25 MB", rss <= 25)
+
+    row("portable (demo): exec -> map", ms("portable_demo", "map"),
+        median_ratio(startup("portable_demo", "map"), startup("launcher_demo", "map")), "launcher map")
+    ratio = median_ratio(startup("portable_demo", "frame"), startup("launcher_demo", "frame"))
+    row("portable (demo): exec -> first frame", ms("portable_demo", "frame"), ratio, "launcher frame", "<= 0.8 x",
+        ratio <= 0.8)
+    ratio = median_ratio(startup("portable_demo", "frame"), startup("dmenu", "map"))
+    row("portable (demo): exec -> first frame", ms("portable_demo", "frame"), ratio, "dmenu map", "<= 1.0 x",
+        ratio <= 1.0)
+    rss = statistics.median(startup("portable_demo", "rss").values()) / 1024
+    row("portable (demo): peak RSS", mb("portable_demo"),
+        median_ratio(startup("portable_demo", "rss"), startup("launcher_demo", "rss")), "launcher", "<= 16 MB",
+        rss <= 16)
+    for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
+        shown, minimised = idle[case]
+        row("%s: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised), target="0 / 0",
+            met=shown == 0 and minimised == 0)
 
     for count in (10, 1000, 10000):
         case = "launcher_%d" % count

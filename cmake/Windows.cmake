@@ -19,11 +19,14 @@ target_sources(runtime_core PRIVATE
 add_library(runtime_win32 STATIC platform/win32/win32_backend.cpp)
 target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
 
-# The program file's icon and manifest; windres finds them beside the script.
+# The program file's icon, manifest and version; windres finds them beside the
+# script, and the version in the build directory.
 set(resources ${CMAKE_CURRENT_SOURCE_DIR}/window/resources)
-set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${resources})
+configure_file(${resources}/launcher_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h @ONLY)
+set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTORIES
+  ${resources} ${CMAKE_CURRENT_BINARY_DIR})
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
-  ${resources}/icon.ico ${resources}/launcher.manifest)
+  ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h)
 
 add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.rc)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
@@ -39,3 +42,10 @@ target_link_options(recording_program PRIVATE -municode -static)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)
+
+# The version the system shows in the program file's properties.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME version_resource
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/version_resource_test.py
+    $<TARGET_FILE:launcher> ${PROJECT_VERSION})
+set_tests_properties(version_resource PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

@@ -2,8 +2,10 @@
 # Builds the launcher and its benchmarks in build-bench and prints one table of
 # figures and ratios, every figure measured side by side in this one run:
 # start-up on a private Xvfb (no window manager, or openbox with
-# BENCH_WM=openbox) against dmenu and a bare SDL2 program, start-up with many
-# programs, the file list's re-read and the cleanup against bare system calls.
+# BENCH_WM=openbox) of the program of every day and of the portable one
+# (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
+# many programs, CPU time while the window is shown and while it is minimised,
+# the file list's re-read and the cleanup against bare system calls.
 #   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
 #   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
 set -euo pipefail
@@ -15,7 +17,9 @@ repeats=${BENCH_REPEATS:-12}
 bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
+bash scripts/build-portable.sh build-bench-portable >/dev/null
 launcher=$source/build-bench/~OXRProgMan
+portable=$source/build-bench-portable/~OXRProgMan
 timer=$source/build-bench/bench/map_timer
 baseline=$source/build-bench/bench/sdl_baseline
 
@@ -31,6 +35,8 @@ trap cleanup EXIT
 # program files (discovery never runs them), each with the launcher dropped in.
 cp -a demo "$scratch/demo"
 rm -f "$scratch/demo/README.md"
+cp -a "$scratch/demo" "$scratch/portable-demo"
+cp "$portable" "$scratch/portable-demo/"
 for count in 10 1000 10000; do
   home=$scratch/programs-$count
   mkdir -p "$home/Savedata"
@@ -51,10 +57,11 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000)
+cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000)
 start_case() {
   case $1 in
     launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
+    portable_demo) "$timer" --cwd "$scratch/portable-demo" -- "$scratch/portable-demo/~OXRProgMan" ;;
     dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
     sdl_baseline) "$timer" -- "$baseline" ;;
     launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
@@ -72,6 +79,34 @@ for round in $(seq 0 "$rounds"); do
   done
 done
 
+# Idle: CPU ticks (utime + stime) over 10 s with the window shown, then 10 s
+# with it minimised, on a server of its own with openbox, which minimises.
+echo "Idle: 10 s shown and 10 s minimised of each program" >&2
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$scratch/idle-display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/idle-display" ] && break; sleep 0.05; done
+idle_display=:$(head -n1 "$scratch/idle-display")
+DISPLAY=$idle_display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+for name in launcher_demo portable_demo; do
+  home=$scratch/demo
+  [ "$name" = launcher_demo ] || home=$scratch/portable-demo
+  (cd "$home" && DISPLAY=$idle_display exec "./~OXRProgMan") &
+  pid=$!
+  pids+=("$pid")
+  window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+  sleep 1
+  before=$(ticks "$pid"); sleep 10; shown=$(($(ticks "$pid") - before))
+  DISPLAY=$idle_display xdotool windowminimize --sync "$window"
+  sleep 1
+  before=$(ticks "$pid"); sleep 10; minimised=$(($(ticks "$pid") - before))
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$name $shown $minimised" >>"$scratch/idle"
+done
+
 echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare way in turns" >&2
 "$source/build-bench/bench/runtime_bench" --benchmark_repetitions="$repeats" \
   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.02 \
@@ -80,4 +115,4 @@ echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare 
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo
-python3 bench/table.py "$samples" "$scratch/runtime.json"
+python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle"

@@ -7,6 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation2
   libgtest-dev
+  # the static archives the portable program is linked from (cmake/Portable.cmake)
+  libfreetype-dev libpng-dev zlib1g-dev libbrotli-dev libexpat1-dev libharfbuzz-dev
+  libjpeg62-turbo-dev libtiff-dev libwebp-dev liblerc-dev libjbig-dev libzstd-dev liblzma-dev libdeflate-dev
   xvfb openbox xdotool x11-utils imagemagick python3
 )
 missing=()

@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 
 #include "platform/runtime/form.h"
+#include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/runtime/utf8.h"
 
@@ -97,7 +98,8 @@ std::optional<FocusMove> moveForKey(SDL_Keycode key, bool shift) {
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture)
+DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
+                               PixelSize firstPictureShown)
     : programName_(std::move(programName)),
       text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
@@ -129,7 +131,10 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         // SDL_Init and need nothing from it, so they run beside it. Both threads
         // end here, before the environment is put back.
         std::thread fontSetUp([this] { text_.loadConfiguration(); });
-        std::thread firstPictureDecoding([this, firstPicture] { firstPicture_ = decodeSdlPicture(firstPicture); });
+        std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
+            firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
+            if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);
+        });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
         fontSetUp.join();

@@ -11,7 +11,8 @@
 // presses and releases of the left, right and middle buttons with shift state
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
-// picture decoding. Characters a label's face lacks come from another face
+// picture decoding (the first picture only as far as the window shows it,
+// when it is a JPEG). Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks; with no
 // font at all, why is shown in a message box before the program ends. A close
 // request from the window system ends the program. While started programs are
@@ -47,9 +48,12 @@ class DesktopBackend : public Backend {
 public:
     // `firstPicture`: the bytes of the picture the window shows first, decoded
     // while the window system starts; decodePicture hands that picture over
-    // when asked for those very bytes.
+    // when asked for those very bytes. `firstPictureShown`, when given, is
+    // the most of it the window can show (its client area): a JPEG is decoded
+    // only that far.
     // `programName` names the program in the line it writes when it cannot go on.
-    DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture);
+    DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
+                   PixelSize firstPictureShown = {});
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;

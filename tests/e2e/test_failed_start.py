@@ -25,8 +25,9 @@ class FailedStartTest(harness.TestCase):
             s.dismiss_report(report)
             settle()
             self.assertTrue(s.running(), routine)
-            self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [s.window], routine + ": the window is back")
-            self.assertEqual(s.wm_state(), "Normal", routine)
+            # The window system maps and restores the window in its own time.
+            harness.wait_until(lambda: s.find_windows(harness.WINDOW_TITLE) == [s.window], routine + ": the window back")
+            harness.wait_until(lambda: s.wm_state() == "Normal", routine + ": the window Normal")
             self.assertEqual(len(game.records_list()), k + 1, routine)
             if k < 2:
                 s.step_routine()

@@ -1,0 +1,80 @@
+# The portable desktop program: one file that runs on any x86-64 Linux whose C
+# library is as new as the one it was built on or newer. Every library found
+# with pkg_check_modules(... IMPORTED_TARGET ...) is linked from its static
+# archive, with the static archives of its own dependencies (pkg-config
+# --static), except:
+#  - the C library and the X11 client libraries, which every X desktop has and
+#    whose version must match the system's (locale data, protocol extensions);
+#  - HarfBuzz, of which Debian ships no static archive; the shared one brings
+#    its own dependencies (GLib, Graphite), so those are not linked here;
+#  - SDL's audio and non-X11 display drivers, which the window never uses and
+#    whose libraries ship no static archive: SDL is told they are absent
+#    (platform/portable/left_out_sdl_drivers.cpp).
+# A new dependency needs nothing here when it ships a static archive; one that
+# does not goes into LAUNCHER_PORTABLE_SHARED or LAUNCHER_PORTABLE_LEFT_OUT.
+# scripts/check-portable.sh checks the result.
+
+set(LAUNCHER_PORTABLE_SHARED
+  c m dl pthread rt
+  X11 X11-xcb Xext Xcursor Xi Xfixes Xrandr Xss Xrender Xinerama Xxf86vm xcb Xau Xdmcp
+  harfbuzz)
+set(LAUNCHER_PORTABLE_LEFT_OUT
+  asound pulse pulse-simple samplerate sndio jack pipewire-0.3
+  wayland-client wayland-cursor wayland-egl xkbcommon decor-0 drm gbm
+  glib-2.0 graphite2 pcre2-8)
+
+# The link list of one pkg-config module: its static archives in pkg-config's
+# order, then the shared libraries, last, so that no archive is searched for
+# what a shared library lacks.
+function(portable_link_list out module_prefix)
+  set(archives)
+  set(shared)
+  foreach(name IN LISTS ${module_prefix}_STATIC_LIBRARIES)
+    if(name IN_LIST LAUNCHER_PORTABLE_LEFT_OUT)
+      continue()
+    elseif(name IN_LIST LAUNCHER_PORTABLE_SHARED)
+      list(APPEND shared ${name})
+      continue()
+    endif()
+    find_library(LAUNCHER_PORTABLE_ARCHIVE_${name} NAMES lib${name}.a
+      HINTS ${${module_prefix}_STATIC_LIBRARY_DIRS} NO_CACHE)
+    if(NOT LAUNCHER_PORTABLE_ARCHIVE_${name})
+      message(FATAL_ERROR "No static archive of lib${name} (needed by ${module_prefix}): install its -dev "
+        "package, or list it in LAUNCHER_PORTABLE_SHARED or LAUNCHER_PORTABLE_LEFT_OUT (cmake/Portable.cmake)")
+    endif()
+    list(APPEND archives ${LAUNCHER_PORTABLE_ARCHIVE_${name}})
+  endforeach()
+  list(REMOVE_DUPLICATES shared)
+  set(${out} ${archives} ${shared} PARENT_SCOPE)
+endfunction()
+
+# The stand-ins take the place of SDL's driver tables: their sizes must be the
+# archive's.
+find_library(LAUNCHER_PORTABLE_SDL2_ARCHIVE NAMES libSDL2.a HINTS ${SDL2_STATIC_LIBRARY_DIRS} NO_CACHE)
+execute_process(COMMAND ${CMAKE_NM} -S --defined-only ${LAUNCHER_PORTABLE_SDL2_ARCHIVE}
+  OUTPUT_VARIABLE sdl_symbols ERROR_QUIET)
+if(NOT sdl_symbols MATCHES " 0+18 D X11_bootstrap\n" OR NOT sdl_symbols MATCHES " 0+20 D DUMMYAUDIO_bootstrap\n")
+  message(FATAL_ERROR "SDL's driver tables in ${LAUNCHER_PORTABLE_SDL2_ARCHIVE} are not the size that "
+    "platform/portable/left_out_sdl_drivers.cpp gives them")
+endif()
+
+# What the static archives need beside them, linked into every program that
+# links them: the stand-ins for SDL's left-out drivers, and what keeps the C
+# library's newest symbols out.
+add_library(portable_glue OBJECT
+  platform/portable/left_out_sdl_drivers.cpp
+  platform/portable/older_c_library.cpp)
+
+get_directory_property(imported_targets IMPORTED_TARGETS)
+foreach(target IN LISTS imported_targets)
+  if(target MATCHES "^PkgConfig::(.+)$")
+    portable_link_list(link_list ${CMAKE_MATCH_1})
+    set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${link_list})
+  endif()
+endforeach()
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>)
+
+# The C++ runtime is linked in too; a shared library only when the program uses
+# it; the archives' unused sections left out; no symbols in a release build.
+target_link_options(launcher PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections
+  $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks that the portable Linux program asks the system for nothing but the C
+# library, the X11 client libraries and HarfBuzz, and for no C library symbol
+# newer than the oldest C library it is meant to run on.
+#   check-portable.sh PROGRAM
+set -euo pipefail
+program=$1
+newest_glibc=2.34
+allowed='^(libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2|libX11\.so\.6|libX11-xcb\.so\.1|libXext\.so\.6|libXcursor\.so\.1|libXi\.so\.6|libXfixes\.so\.3|libXrandr\.so\.2|libXss\.so\.1|libXrender\.so\.1|libXinerama\.so\.1|libxcb\.so\.1|libharfbuzz\.so\.0)$'
+
+failed=0
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for library in $needed; do
+  if ! [[ $library =~ $allowed ]]; then
+    echo "$program needs $library, which the portable program must not ask the system for" >&2
+    failed=1
+  fi
+done
+
+versions=$(objdump -T "$program" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -Vu)
+newest=$(printf '%s\n' $versions | tail -n1)
+for version in $versions; do
+  if [ "$(printf '%s\n%s\n' "$version" "$newest_glibc" | sort -V | tail -n1)" != "$newest_glibc" ]; then
+    echo "$program needs GLIBC_$version, newer than GLIBC_$newest_glibc:" >&2
+    objdump -T "$program" | grep -F "GLIBC_$version)" >&2
+    failed=1
+  fi
+done
+
+[ "$failed" -eq 0 ] || exit 1
+echo "$program: shared libraries $(echo $needed); newest C library symbol GLIBC_$newest (bound $newest_glibc)"

@@ -1,0 +1,82 @@
+// Decoding only the top-left part of a JPEG gives, in that part, the very
+// pixels of SDL_image's whole decoding, and turns away what it cannot decode
+// so that the whole decoding takes over.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/jpeg_top_left.h"
+#include "platform/sdl/sdl_picture.h"
+#include "window/form1_definition.h"
+
+namespace {
+
+using platform::PixelSize;
+
+SDL_Surface* surfaceOf(const platform::PicturePtr& picture) {
+    return static_cast<const platform::SdlPicture&>(*picture).surface();
+}
+
+// Whether the top-left `size` pixels of two 24-bit surfaces are the same bytes.
+void expectSameTopLeft(SDL_Surface* part, SDL_Surface* whole, PixelSize size) {
+    ASSERT_EQ(part->format->format, SDL_PIXELFORMAT_RGB24);
+    ASSERT_EQ(whole->format->format, SDL_PIXELFORMAT_RGB24);
+    ASSERT_GE(part->w, size.width);
+    ASSERT_GE(part->h, size.height);
+    for (int y = 0; y < size.height; ++y) {
+        const auto* a = static_cast<const unsigned char*>(part->pixels) + y * part->pitch;
+        const auto* b = static_cast<const unsigned char*>(whole->pixels) + y * whole->pitch;
+        ASSERT_EQ(std::memcmp(a, b, static_cast<std::size_t>(size.width) * 3), 0) << "row " << y;
+    }
+}
+
+TEST(JpegTopLeftTest, DecodesTheShownPartAsTheWholeDecodingDoes) {
+    const auto bytes = window::backgroundPicture();
+    const platform::PicturePtr whole = platform::decodeSdlPicture(bytes);
+    ASSERT_NE(whole, nullptr);
+    struct Case {
+        PixelSize shown;
+        PixelSize decodedAtMost;  // what is held: the shown part and a block's margin, or all
+    };
+    for (const Case& c : {Case{{790, 583}, {800, 584}}, Case{{1, 1}, {16, 2}}, Case{{1279, 1023}, {1280, 1024}},
+                          Case{{4000, 4000}, {1280, 1024}}}) {
+        SCOPED_TRACE(::testing::Message() << c.shown.width << " x " << c.shown.height);
+        const platform::PicturePtr part = platform::decodeJpegTopLeft(bytes, c.shown);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->size(), (PixelSize{1280, 1024})) << "tells the whole picture's size";
+        EXPECT_LE(surfaceOf(part)->w, c.decodedAtMost.width);
+        EXPECT_LE(surfaceOf(part)->h, c.decodedAtMost.height);
+        const PixelSize compared{std::min(c.shown.width + 1, 1280), std::min(c.shown.height + 1, 1024)};
+        expectSameTopLeft(surfaceOf(part), surfaceOf(whole), compared);
+    }
+}
+
+TEST(JpegTopLeftTest, TruncatedPictureGivesWhatTheWholeDecodingGives) {
+    const auto bytes = window::backgroundPicture();
+    const std::vector<unsigned char> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 8));
+    const platform::PicturePtr whole = platform::decodeSdlPicture(truncated);
+    const platform::PicturePtr part = platform::decodeJpegTopLeft(truncated, {790, 583});
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(part, nullptr);
+    expectSameTopLeft(surfaceOf(part), surfaceOf(whole), {791, 584});
+}
+
+TEST(JpegTopLeftTest, LeavesToTheWholeDecodingWhatItDoesNotDecode) {
+    const auto picture = window::backgroundPicture();
+    std::vector<unsigned char> broken(picture.begin(), picture.begin() + 2);
+    broken.insert(broken.end(), 64, 0xFF);
+    const std::vector<std::vector<unsigned char>> cases = {
+        {},
+        {0xFF, 0xD8},
+        broken,  // a start marker, then no valid header: libjpeg's fatal error comes back as null
+        std::vector<unsigned char>(window::windowIcon().begin(), window::windowIcon().end()),  // not a JPEG
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(platform::decodeJpegTopLeft(cases[k], {790, 583}), nullptr) << "case " << k;
+    }
+    EXPECT_EQ(platform::decodeJpegTopLeft(picture, {0, 0}), nullptr) << "nothing shown: left to the whole decoding";
+}
+
+}  // namespace
