@@ -1,13 +1,15 @@
 # The desktop program: the logic on the SDL2 backend.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# For the desktop's scale, which SDL does not read.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Text: font matching, measuring and drawing, which need no display.
 add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp)
 target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
 
-add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp)
-target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text)
+add_library(runtime_desktop STATIC platform/sdl/desktop_backend.cpp platform/sdl/desktop_scale.cpp)
+target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11)
 
 add_executable(launcher launcher/main.cpp)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")

@@ -97,3 +97,36 @@ TEST_F(MoveMinimiseExitTest, ExitLeavesStartedProgramsRunning) {
     EXPECT_EQ(::kill(pid, 0), 0) << "the started program runs on";
     ::kill(pid, SIGTERM);
 }
+
+// On a scaled desktop the window and the pointer are in its own pixels: every
+// position the handlers see is the same number of twips as at 96 dpi.
+TEST_F(MoveMinimiseExitTest, OnAScaledDesktopTheHandlersSeeTheSameTwips) {
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        backend.desktopScale = scale;
+        backend.position = {300, 120};
+        start();
+        EXPECT_EQ(form->Left(), 300 * 15 / scale);
+        EXPECT_EQ(form->Top(), 120 * 15 / scale);
+
+        // A press at twips (300, 480) and a release at (1800, 120), whole pixels
+        // at every scale here: 1500 twips right and 360 up, however many pixels
+        // that is.
+        const auto pixels = [&](float twips) { return static_cast<int>(twips * scale / 15); };
+        pressAt({pixels(300), pixels(480)});
+        EXPECT_EQ(*form->slox, 300.0f);
+        EXPECT_EQ(*form->sloy, 480.0f);
+        releaseAt({pixels(1800), pixels(120)});
+        EXPECT_EQ(form->Left(), 300 * 15 / scale + 1500);
+        EXPECT_EQ(form->Top(), 120 * 15 / scale - 360);
+        EXPECT_EQ(backend.position, (PixelPoint{300 + pixels(1500), 120 - pixels(360)}));
+
+        // The labels take the clicks at their scaled places.
+        click(form->ExitSet);
+        EXPECT_EQ(form->ExitSet.Caption(), "Just launch");
+        click(form->MinLabel);
+        EXPECT_TRUE(backend.minimised);
+        form.reset();
+        backend.minimised = false;
+    }
+}

@@ -2,7 +2,8 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: window position, minimise and restore, shown and hidden state, reports
+// Implements: the desktop's scale (as set), window position, minimise and
+// restore, shown and hidden state, reports
 // (recorded, and copied to standard error), picture decoding (SDL_image, no
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).
@@ -21,6 +22,7 @@ namespace platform {
 class HeadlessBackend : public Backend {
 public:
     void createWindow(const WindowLook& look) override;
+    float scale() override { return desktopScale; }
     void showWindow(Form&) override { shown = true; }
     void hideWindow() override { shown = false; }
     PixelPoint windowPosition() override { return position; }
@@ -37,6 +39,7 @@ public:
 
     // What the window has been through.
     WindowLook look;
+    float desktopScale = 1.0f;
     bool shown = false;
     bool minimised = false;
     PixelPoint position{100, 80};

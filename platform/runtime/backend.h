@@ -17,7 +17,7 @@ class Form;
 
 struct WindowLook {
     std::string title;
-    PixelSize clientSize;
+    PixelSize clientSize;  // at 96 dots per inch
     Colour backColour = 0;
     std::span<const unsigned char> icon;  // an ICO file
 };
@@ -29,6 +29,10 @@ public:
     // The window: created hidden, shown once Load has returned; from then on it
     // shows `form`.
     virtual void createWindow(const WindowLook& look) = 0;
+    // The desktop's scale factor, 1 at 96 dots per inch: the window is drawn
+    // that many times larger, and the positions of the window and the pointer
+    // are in the desktop's own pixels. Text sizes are at 96 dots per inch.
+    virtual float scale() = 0;
     virtual void showWindow(Form& form) = 0;
     // Gone from the screen until shown again: while the program's End waits.
     virtual void hideWindow() = 0;

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The window's and the pointer's positions are the desktop's pixels, at its scale.
+int Form::toPixels(Single twips) const { return platform::toPixels(twips, backend_.scale()); }
+Single Form::toTwips(int pixels) const { return platform::toTwips(pixels, backend_.scale()); }
+
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);
     if (!settings_.picture.empty()) picture_ = backend_.decodePicture(settings_.picture);

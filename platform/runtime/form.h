@@ -127,6 +127,8 @@ private:
     template <typename Handler>
     void raise(Handler&& handler);
     Label* labelAt(PixelPoint position);
+    int toPixels(Single twips) const;
+    Single toTwips(int pixels) const;
     bool canTakeFocus(const Label& label) const;
     FocusOrder reachableFocusOrder();
     // Draws the focus, where it is or on the first label; false when no label

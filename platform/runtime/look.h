@@ -26,12 +26,15 @@ constexpr int pixelsForPoints(float points) { return static_cast<int>(points * 9
 
 enum class Alignment { Left, Right, Centre };
 
-constexpr float kTwipsPerPixel = 15.0f;
+constexpr float kTwipsPerPixel = 15.0f;  // pixels at 96 dots per inch
 
 // Twips, the unit of every position and size the logic sees, to the nearest
-// pixel, and back.
-inline int toPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-constexpr float toTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
+// pixel, and back; on a screen at `scale` times 96 dots per inch (at scale 2 a
+// pixel is 7.5 twips).
+inline int toPixels(float twips, float scale = 1.0f) {
+    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
+}
+constexpr float toTwips(int pixels, float scale = 1.0f) { return static_cast<float>(pixels) * kTwipsPerPixel / scale; }
 
 struct PixelPoint {
     int x = 0;

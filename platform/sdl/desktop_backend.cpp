@@ -13,6 +13,8 @@
 #include <SDL_image.h>
 
 #include "platform/runtime/form.h"
+#include "platform/runtime/screen_fit.h"
+#include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/runtime/utf8.h"
@@ -51,9 +53,10 @@ private:
     std::optional<std::string> previous_;
 };
 
-// A label's box in window pixels.
-SDL_Rect boxOf(const Label& label) {
-    return {toPixels(label.Left()), toPixels(label.Top()), toPixels(label.Width()), toPixels(label.Height())};
+// A label's box in window pixels, at the desktop's scale.
+SDL_Rect boxOf(const Label& label, float scale) {
+    return {toPixels(label.Left(), scale), toPixels(label.Top(), scale), toPixels(label.Width(), scale),
+            toPixels(label.Height(), scale)};
 }
 
 // The focus: a dotted line just outside the label's box, every other pixel
@@ -127,18 +130,21 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
             noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
-        // Fontconfig's set-up and the first picture's decoding take as long as
-        // SDL_Init and need nothing from it, so they run beside it. Both threads
-        // end here, before the environment is put back.
+        // Fontconfig's set-up, the first picture's decoding and the reading of
+        // the desktop's scale take as long as SDL_Init and need nothing from
+        // it, so they run beside it. The threads end here, before the
+        // environment is put back.
         std::thread fontSetUp([this] { text_.loadConfiguration(); });
         std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
             firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
             if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);
         });
+        std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
         fontSetUp.join();
         firstPictureDecoding.join();
+        scaleReading.join();
     }
     if (initialised != 0) fail("cannot open the display", SDL_GetError());
 }
@@ -166,8 +172,12 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
-    window_ = SDL_CreateWindow(look.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, look.clientSize.width,
-                               look.clientSize.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    const PixelSize size = scaled(look.clientSize, scale_);
+    SDL_Rect screen{0, 0, size.width, size.height};
+    SDL_GetDisplayBounds(0, &screen);
+    const PixelPoint place = firstPlace({screen.x, screen.y}, {screen.w, screen.h}, size);
+    window_ = SDL_CreateWindow(look.title.c_str(), place.x, place.y, size.width, size.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) fail("cannot create the window", SDL_GetError());
     if (!look.icon.empty()) {
         SDL_RWops* stream = SDL_RWFromConstMem(look.icon.data(), static_cast<int>(look.icon.size()));
@@ -388,20 +398,31 @@ void DesktopBackend::draw() {
     dirty_ = false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
-    if (SDL_Surface* backdrop = backdropFor(target)) SDL_BlitSurface(backdrop, nullptr, target, nullptr);
+    if (SDL_Surface* backdrop = backdropFor(target)) {
+        if (backdrop->w == target->w && backdrop->h == target->h) {
+            SDL_BlitSurface(backdrop, nullptr, target, nullptr);
+        } else if (SDL_SoftStretchLinear(backdrop, nullptr, target, nullptr) != 0) {
+            // Bilinear where the format allows it (32 bits a pixel, as X gives).
+            SDL_BlitScaled(backdrop, nullptr, target, nullptr);
+        }
+    }
     drawLabels(target);
-    if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(target, boxOf(*focused));
+    if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(target, boxOf(*focused, scale_));
     SDL_UpdateWindowSurface(window_);
 }
 
 // Composed once per picture in the window's own format: later frames copy it in
-// one plain blit, and only the part the window shows is ever converted.
+// one plain blit, and only the part the window shows is ever converted. On a
+// scaled desktop it is kept at 96 dots per inch, a quarter of the memory at
+// scale 2, and each frame enlarges it smoothly.
 SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
     SDL_FreeSurface(backdrop_);
     backdropPicture_ = picture;
-    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, target->format->BitsPerPixel, target->format->format);
+    const int width = static_cast<int>(std::lround(static_cast<float>(target->w) / scale_));
+    const int height = static_cast<int>(std::lround(static_cast<float>(target->h) / scale_));
+    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, target->format->BitsPerPixel, target->format->format);
     if (backdrop_ == nullptr) return nullptr;
     SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     SDL_FillRect(backdrop_, nullptr, SDL_MapRGB(backdrop_->format, static_cast<Uint8>(red(backColour_)),
@@ -418,12 +439,14 @@ void DesktopBackend::drawLabels(SDL_Surface* target) {
         if (!label->Visible()) continue;
         // Labels past the window's edge, as a long list of programs makes, would
         // be clipped away whole: they are neither measured nor rendered.
-        const PixelPoint corner{toPixels(label->Left()), toPixels(label->Top())};
+        const PixelPoint corner{toPixels(label->Left(), scale_), toPixels(label->Top(), scale_)};
         if (corner.x >= window.w || corner.y >= window.h) continue;
-        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width()), toPixels(label->Height())};
+        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width(), scale_), toPixels(label->Height(), scale_)};
         if (SDL_HasIntersection(&box, &window) == SDL_FALSE) continue;
-        text_.drawInBox(target, box, label->font(), label->ForeColor(), label->Caption(), !label->autoSize(),
-                        label->alignment());
+        // Text on a scaled desktop is rendered at the larger size, not enlarged.
+        Font font = label->font();
+        font.sizePoints *= scale_;
+        text_.drawInBox(target, box, font, label->ForeColor(), label->Caption(), !label->autoSize(), label->alignment());
     }
 }
 

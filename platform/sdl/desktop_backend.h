@@ -18,6 +18,11 @@
 // request from the window system ends the program. While started programs are
 // watched, the loop wakes every few milliseconds to look at them (SDL offers
 // no wait on a process or descriptor); otherwise it sleeps until an event.
+// On a scaled desktop (GDK_SCALE or Xft.dpi, read once at start) the whole
+// window is drawn that many times larger: the picture scaled smoothly, the text
+// rendered at the larger size (and measured at 96 dpi), the focus rectangle
+// around the larger box. The first place keeps the window's top-left corner on
+// the display.
 // The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
 // Enter, keypad Enter and Space activate it (held keys repeat moves, never
 // activations), drawn as a dotted rectangle; keys with Ctrl, Alt or the logo
@@ -25,9 +30,9 @@
 // up, and when plugged in): the D-pad and left stick move the focus, the
 // south button activates it; while none is plugged in the loop wakes twice a
 // second for SDL to find one, while one is it reads them every 16 ms.
-// Lacks: text input, pointer motion and wheel events, scaling for
-// high-density screens, repainting while the report box is up, the keyboard
-// or a pad in the report box beyond what the system's box does.
+// Lacks: text input, pointer motion and wheel events, a change of scale while
+// it runs, a scaled report box, repainting while the report box is up, the
+// keyboard or a pad in the report box beyond what the system's box does.
 
 #include <chrono>
 #include <map>
@@ -59,6 +64,7 @@ public:
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     void createWindow(const WindowLook& look) override;
+    float scale() override { return scale_; }
     void showWindow(Form& form) override;
     void hideWindow() override;
     PixelPoint windowPosition() override;
@@ -89,6 +95,7 @@ private:
 
     std::string programName_;
     SDL_Window* window_ = nullptr;
+    float scale_ = 1.0f;
     Colour backColour_ = 0;
     Form* form_ = nullptr;  // known once the window is shown
     bool shown_ = false;

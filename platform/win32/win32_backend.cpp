@@ -16,6 +16,7 @@
 
 #include "platform/runtime/form.h"
 #include "platform/runtime/picture_header.h"
+#include "platform/runtime/screen_fit.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {
@@ -29,10 +30,10 @@ constexpr UINT_PTR kPadTimer = 1;
 constexpr UINT kPadPollWhilePlugged = 16;   // milliseconds
 constexpr UINT kPadPollWhileNone = 1000;
 
-// A label's box in window pixels.
-RECT boxOf(const Label& label) {
-    const int left = toPixels(label.Left()), top = toPixels(label.Top());
-    return {left, top, left + toPixels(label.Width()), top + toPixels(label.Height())};
+// A label's box in window pixels, at the desktop's scale.
+RECT boxOf(const Label& label, float scale) {
+    const int left = toPixels(label.Left(), scale), top = toPixels(label.Top(), scale);
+    return {left, top, left + toPixels(label.Width(), scale), top + toPixels(label.Height(), scale)};
 }
 
 // The focus: a dotted line just outside the label's box, every other pixel
@@ -107,6 +108,74 @@ const GUID& containerFormat(PictureFormat format) {
     return GUID_ContainerFormatPng;
 }
 
+ComPtr<IWICImagingFactory> imagingFactory() {
+    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
+        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(out));
+    });
+}
+
+// A picture of the pixels of a source in premultiplied BGRA; null when they
+// cannot be had.
+PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bitmap == nullptr) return nullptr;
+    const UINT stride = width * 4;
+    if (FAILED(source.CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    return std::make_shared<Win32Picture>(bitmap, PixelSize{static_cast<int>(width), static_cast<int>(height)});
+}
+
+// The part of a picture that a window of `shown` 96-dpi pixels shows,
+// enlarged smoothly by `scale`; null when the system cannot.
+PicturePtr enlarged(const Win32Picture& picture, PixelSize shown, float scale) {
+    DIBSECTION dib{};
+    if (::GetObjectW(picture.bitmap(), sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) return nullptr;
+    const UINT width = static_cast<UINT>(std::min(picture.size().width, shown.width));
+    const UINT height = static_cast<UINT>(std::min(picture.size().height, shown.height));
+    const UINT stride = static_cast<UINT>(dib.dsBm.bmWidthBytes);
+    const auto factory = imagingFactory();
+    if (!factory) return nullptr;
+    // The rows shown, each with the rest of its picture row: whole rows, as
+    // some versions of the component want them.
+    const auto source = obtain<IWICBitmap>([&](IWICBitmap** out) {
+        return factory->CreateBitmapFromMemory(width, height, GUID_WICPixelFormat32bppPBGRA, stride, stride * height,
+                                               static_cast<BYTE*>(dib.dsBm.bmBits), out);
+    });
+    const auto scaler = obtain<IWICBitmapScaler>([&](IWICBitmapScaler** out) { return factory->CreateBitmapScaler(out); });
+    const PixelSize size = scaled({static_cast<int>(width), static_cast<int>(height)}, scale);
+    if (!source || !scaler ||
+        FAILED(scaler->Initialize(source.get(), static_cast<UINT>(size.width), static_cast<UINT>(size.height),
+                                  WICBitmapInterpolationModeLinear)))
+        return nullptr;
+    return pictureOf(*scaler, static_cast<UINT>(size.width), static_cast<UINT>(size.height));
+}
+
+// The window's dots per inch: its monitor's where the system tells
+// (Windows 10 1607 and later), else the system's.
+UINT dotsPerInch(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0) return dpi;
+    }
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 // The buffer every paint draws into before it reaches the screen at once.
 class Buffer {
 public:
@@ -177,19 +246,29 @@ Win32Backend::~Win32Backend() {
 
 void Win32Backend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
+    lookSize_ = look.clientSize;
     clientSize_ = look.clientSize;
     RECT workArea{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const int x = workArea.left + (workArea.right - workArea.left - clientSize_.width) / 2;
-    const int y = workArea.top + (workArea.bottom - workArea.top - clientSize_.height) / 2;
+    const PixelPoint areaOrigin{workArea.left, workArea.top};
+    const PixelSize areaSize{workArea.right - workArea.left, workArea.bottom - workArea.top};
+    PixelPoint place = firstPlace(areaOrigin, areaSize, clientSize_);
     // No frame, so the window is its client area. The system menu and minimise
     // box are never drawn; they let the taskbar minimise and restore it.
     window_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, toUtf16(look.title).c_str(),
-                                WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, clientSize_.width, clientSize_.height,
-                                nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+                                WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, place.x, place.y, clientSize_.width,
+                                clientSize_.height, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
         writeToStandardError(programName_ + ": cannot create the window\n");
         ::ExitProcess(1);
+    }
+    // The scale of the monitor it stands on, known once it stands there.
+    scale_ = scaleForDpi(dotsPerInch(window_));
+    if (scale_ != 1.0f) {
+        clientSize_ = scaled(lookSize_, scale_);
+        place = firstPlace(areaOrigin, areaSize, clientSize_);
+        ::SetWindowPos(window_, nullptr, place.x, place.y, clientSize_.width, clientSize_.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -327,10 +406,7 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
 PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
     const std::optional<PictureHeader> header = readPictureHeader(bytes);
     if (!header || !withinPictureBounds(header->size) || bytes.size() > MAXDWORD) return nullptr;
-    const auto factory = obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
-        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(out));
-    });
+    const auto factory = imagingFactory();
     if (!factory) return nullptr;
     const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
     // The stream only reads the bytes, whatever its signature says.
@@ -354,23 +430,7 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
     if (!converted || FAILED(converted->GetSize(&convertedWidth, &convertedHeight)) || convertedWidth != width ||
         convertedHeight != height)
         return nullptr;
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bitmap == nullptr) return nullptr;
-    const UINT stride = width * 4;
-    if (FAILED(converted->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
-    return std::make_shared<Win32Picture>(bitmap, PixelSize{static_cast<int>(width), static_cast<int>(height)});
+    return pictureOf(*converted, width, height);
 }
 
 void Win32Backend::runEventLoop(Form& form) {
@@ -437,6 +497,17 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: pointer(message, wParam, lParam); return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another scale: the window takes it, where the
+            // system suggests.
+            scale_ = scaleForDpi(LOWORD(wParam));
+            clientSize_ = scaled(lookSize_, scale_);
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, clientSize_.width, clientSize_.height,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            ::InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        }
         case WM_KEYDOWN: key(wParam, lParam); return 0;
         case WM_TIMER:
             if (wParam != kPadTimer) return ::DefWindowProcW(window_, message, wParam, lParam);
@@ -484,14 +555,27 @@ void Win32Backend::paint() {
         ::DeleteObject(back);
         if (form_ != nullptr) {
             // Every picture the form holds came from decodePicture.
+            // Every picture the form holds came from decodePicture.
             if (const PicturePtr& picture = form_->Picture())
-                drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*picture), clientSize_);
+                drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*shown(picture)), clientSize_);
             drawLabels(buffer.dc());
-            if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(buffer.dc(), boxOf(*focused), clientSize_);
+            if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(buffer.dc(), boxOf(*focused, scale_), clientSize_);
         }
         ::BitBlt(screen, 0, 0, clientSize_.width, clientSize_.height, buffer.dc(), 0, 0, SRCCOPY);
     }
     ::EndPaint(window_, &paintStruct);
+}
+
+// On a scaled desktop the picture is enlarged, once per picture and scale; it
+// is drawn unscaled should the system fail to.
+const PicturePtr& Win32Backend::shown(const PicturePtr& picture) {
+    if (scale_ == 1.0f) return picture;
+    if (enlargedFrom_ != picture || enlargedScale_ != scale_) {
+        enlargedFrom_ = picture;
+        enlargedScale_ = scale_;
+        enlarged_ = enlarged(static_cast<const Win32Picture&>(*picture), lookSize_, scale_);
+    }
+    return enlarged_ ? enlarged_ : picture;
 }
 
 void Win32Backend::drawLabels(HDC target) {
@@ -499,9 +583,11 @@ void Win32Backend::drawLabels(HDC target) {
     const HGDIOBJ previous = ::SelectObject(target, ::GetStockObject(DEFAULT_GUI_FONT));
     for (const Label* label : form_->labels()) {
         if (!label->Visible()) continue;
-        const int left = toPixels(label->Left()), top = toPixels(label->Top());
-        RECT box{left, top, left + toPixels(label->Width()), top + toPixels(label->Height())};
-        ::SelectObject(target, fontFor(label->font()));
+        RECT box = boxOf(*label, scale_);
+        // Text on a scaled desktop is rendered at the larger size, not enlarged.
+        Font font = label->font();
+        font.sizePoints *= scale_;
+        ::SelectObject(target, fontFor(font));
         ::SetTextColor(target, label->ForeColor());
         UINT format = DT_NOPREFIX;
         if (label->autoSize()) {

@@ -15,6 +15,11 @@
 // when the program has one; picture decoding (BMP, PNG, JPEG, GIF, ICO, each by its
 // own decoder after a check of the size its header declares).
 // A close request from the desktop (Alt+F4, the taskbar) ends the program.
+// Per-monitor DPI aware (declared in the manifest): the whole window is drawn
+// at its monitor's scale, and again when moved to a monitor of another scale,
+// the picture enlarged smoothly, the text rendered at the larger size (and
+// measured at 96 dpi). The first place keeps the window's top-left corner on
+// the work area.
 // While started programs are watched, the message loop also waits on their
 // process handles, until the form's next deadline.
 // The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
@@ -24,9 +29,8 @@
 // gamepad), acted on only while the window is in the foreground, read every
 // 16 ms while one is plugged in, every slot looked at once a second: the
 // D-pad and left stick move the focus, the A button activates it.
-// Lacks: pointer motion and wheel events, scaling for high-density screens
-// (the system scales the window as a picture), pads beyond XInput's, a pad in
-// the report box. Captions that are not UTF-8 are drawn with replacement
+// Lacks: pointer motion and wheel events, pads beyond XInput's, a pad in the
+// report box. Captions that are not UTF-8 are drawn with replacement
 // marks where they fail.
 
 #include <windows.h>
@@ -49,6 +53,7 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     void createWindow(const WindowLook& look) override;
+    float scale() override { return scale_; }
     void showWindow(Form& form) override;
     void hideWindow() override;
     PixelPoint windowPosition() override;
@@ -71,17 +76,25 @@ private:
     void loadXInput();
     void pollGamepads();
     void paint();
+    const PicturePtr& shown(const PicturePtr& picture);
     void drawLabels(HDC target);
     HFONT fontFor(const Font& font);
 
     std::string programName_;
     HWND window_ = nullptr;
     Colour backColour_ = 0;
-    PixelSize clientSize_;
+    PixelSize lookSize_;    // at 96 dots per inch
+    float scale_ = 1.0f;
+    PixelSize clientSize_;  // at the scale
     Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool comStarted_ = false;
     HDC measuringDc_ = nullptr;
+    // The picture last enlarged, its scale, and the enlargement (null when the
+    // system could not make it).
+    PicturePtr enlargedFrom_;
+    float enlargedScale_ = 1.0f;
+    PicturePtr enlarged_;
 
     // XInputGetState, when the system has it.
     using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, void*);

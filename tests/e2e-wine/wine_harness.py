@@ -127,6 +127,20 @@ def stop_wine():
     subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
+def set_log_pixels(dpi):
+    """Sets the desktop's dots per inch for the programs started after it, in
+    this run's prefix; None puts back Wine's own, 96."""
+    key = "HKCU\\Control Panel\\Desktop"
+    env = dict(os.environ, **Wine.env)
+    env.pop("DISPLAY", None)
+    command = (["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"] if dpi
+               else ["wine", "reg", "delete", key, "/v", "LogPixels", "/f"])
+    subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120,
+                   check=dpi is not None)
+    # The server writes the registry out as it ends, for the next session's.
+    stop_wine()
+
+
 def holder_of(path):
     """The Linux process, other than wineserver, that holds a file open; a
     Windows process under Wine is one Linux process."""
@@ -186,8 +200,8 @@ class WineSession(harness.Session):
     """An X server with openbox, and the Windows launcher started by wine in a
     game directory; or, with linux=True, the Linux launcher with wine at hand."""
 
-    def __init__(self, game, linger=None, linux=False):
-        super().__init__(game, linger=linger)
+    def __init__(self, game, linger=None, linux=False, **display):
+        super().__init__(game, linger=linger, **display)
         self.launcher_env.update(Wine.env)
         self.launcher_env["LAUNCHER_TEST_RECORDS"] = windows_path(game.records)
         self.linux = linux

@@ -44,6 +44,9 @@ RED = (255, 0, 0)
 WHITE = (255, 255, 255)
 BARE = (1, 0, 66)  # the window's own colour, seen where a small picture leaves it bare
 
+# Boxes that hold every caption of a window with a column of programs.
+TEXT_AREAS = [(350, 0, 440, 40), (0, 40, 420, 500), (570, 400, 220, 183)]
+
 # Inside each fixed label's text, a point that a click surely hits.
 EXITSET_POINT = (EXITSET_AT[0] + 30, EXITSET_AT[1] + 10)
 # Quick clicks on one spot make a double-click, which clicks only once; steps
@@ -243,9 +246,31 @@ class Image:
                     found.append((x, y))
         return found
 
+    def mean_difference(self, other, outside=()):
+        """Mean absolute channel difference from another picture at least as
+        large, over every other pixel outside the boxes (x, y, w, h)."""
+        total, count = 0, 0
+        for y in range(0, self.height, 2):
+            for x in range(0, self.width, 2):
+                if any(bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in outside):
+                    continue
+                total += sum(abs(p - q) for p, q in zip(self.pixel(x, y), other.pixel(x, y)))
+                count += 1
+        return total / (3 * count)
+
     def save(self, path):
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
         subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+
+
+def builtin_picture_enlarged(filter_options, scale=2):
+    """The part of the built-in picture that the window shows, enlarged by
+    ImageMagick with the given filter options."""
+    path = os.path.join(Config.source, "window", "resources", "background.jpg")
+    ppm = subprocess.run(["convert", path, "-crop", "%dx%d+0+0" % WINDOW_SIZE, "+repage"] + filter_options
+                         + ["-resize", "%d%%" % (100 * scale), "-depth", "8", "ppm:-"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    return Image.from_ppm(ppm)
 
 
 class DisplayFailed(Exception):
@@ -271,10 +296,15 @@ class Geometry:
 
 class Session:
     """One X server with openbox, and the launcher started on it in a game
-    directory. Use as a context manager, or call close()."""
+    directory. Use as a context manager, or call close().
 
-    def __init__(self, game, linger=None):
+    screen: the server's size; resources: X resources ("Xft.dpi: 192") in the
+    server's resource database before anything starts on it."""
+
+    def __init__(self, game, linger=None, screen=SCREEN, resources=None):
         self.game = game
+        self.screen = screen
+        self.resources = resources
         self.processes = []  # (what, Popen): ours to stop
         self.display = None
         self.launcher = None
@@ -287,6 +317,8 @@ class Session:
             self.close()
             raise
         env = dict(os.environ, DISPLAY=self.display, LAUNCHER_TEST_RECORDS=game.records)
+        # The desktop's scale is each test's to choose.
+        env.pop("GDK_SCALE", None)
         if linger is not None:
             env["LAUNCHER_TEST_LINGER"] = str(linger)
         self.launcher_env = env
@@ -317,7 +349,7 @@ class Session:
         # still tells when the server is ready.
         number = random.SystemRandom().randrange(1000, 30000)
         xvfb = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
              "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=self.xvfb_log, stderr=subprocess.STDOUT,
             start_new_session=True, preexec_fn=_die_with_harness)
@@ -365,6 +397,12 @@ class Session:
         while not self._probe_managed():
             if time.monotonic() > deadline:
                 raise DisplayFailed("openbox on %s manages no window" % self.display)
+        if self.resources:
+            # What xrdb does: the database is the root window's RESOURCE_MANAGER.
+            # Set now that openbox holds the server, which would otherwise reset
+            # when this last client leaves.
+            self.x("xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                   self.resources.rstrip("\n") + "\n")
 
     def _probe_managed(self):
         probe = subprocess.Popen(["xmessage", "-name", "wm-probe", "probe"], env=self.env,

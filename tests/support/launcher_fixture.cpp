@@ -56,8 +56,10 @@ Form1& LauncherTest::start(const window::WindowSettings& settings) {
 }
 
 void LauncherTest::click(const platform::Label& label, platform::Integer button) {
-    const platform::PixelPoint centre{static_cast<int>((label.Left() + label.Width() / 2) / platform::kTwipsPerPixel),
-                                      static_cast<int>((label.Top() + label.Height() / 2) / platform::kTwipsPerPixel)};
+    // In the desktop's pixels, at its scale.
+    const float pixelsPerTwip = backend.desktopScale / platform::kTwipsPerPixel;
+    const platform::PixelPoint centre{static_cast<int>((label.Left() + label.Width() / 2) * pixelsPerTwip),
+                                      static_cast<int>((label.Top() + label.Height() / 2) * pixelsPerTwip)};
     pressAt(centre, button);
     releaseAt(centre, button);
 }

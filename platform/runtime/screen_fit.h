@@ -1,0 +1,31 @@
+#pragma once
+// How a window laid out for a 96-dpi screen fits the screen it is shown on:
+// the scale it is drawn at, and its first place.
+
+#include <optional>
+#include <string_view>
+
+#include "platform/runtime/look.h"
+
+namespace platform {
+
+// The scale for a screen of `dpi` dots per inch: dpi / 96 to the nearest
+// quarter, from 1 to 4. The common settings (120, 144, 168, 192 dpi) are
+// quarters already; a setting a little off 96, as a monitor's measured size
+// gives, leaves the window pixel for pixel as it is.
+float scaleForDpi(double dpi);
+
+// The scale a desktop setting asks for, from its text: a number of dots per
+// inch (the X resource Xft.dpi), or a factor (GDK_SCALE). Nothing when the
+// text is no positive number.
+std::optional<float> scaleFromDpiSetting(std::string_view text);
+std::optional<float> scaleFromFactorSetting(std::string_view text);
+
+// A size of 96-dpi pixels at `scale`, to the nearest pixel.
+PixelSize scaled(PixelSize size, float scale);
+
+// The top-left corner of a window first shown centred in the screen area at
+// `areaOrigin`, but never out of that area, however small it is.
+PixelPoint firstPlace(PixelPoint areaOrigin, PixelSize areaSize, PixelSize window);
+
+}  // namespace platform
