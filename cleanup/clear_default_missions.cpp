@@ -2,13 +2,27 @@
 // one listed, re-reading the list after each deletion so that only files listed
 // a moment ago are ever deleted.
 
+#include "platform/runtime/names.h"
 #include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
+namespace {
+bool isDefaultMissionFileName(const std::string& name) {
+    return platform::matchesPattern(name, Form1::kDefaultMissionPattern) && name.find_first_of("\\/") == std::string::npos;
+}
+}  // namespace
+
 void Form1::Label3_Click() {
+    // A start-up that failed before it found the home directory leaves File1 as
+    // it was made, listing some other directory: nothing of it may go.
+    if (Mydir.empty() || File1.Path() != Mydir + kSavedataPath || File1.Pattern() != kDefaultMissionPattern)
+        throw platform::errors::pathNotFound("the home directory's Savedata folder was never found; nothing was deleted");
     File1.Refresh();
     while (File1.ListCount() > 0) {
-        platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + File1.List(0));
+        const std::string& name = File1.List(0);
+        if (!isDefaultMissionFileName(name))
+            throw platform::errors::invalidProcedureCall(name + " is no default mission file; it was not deleted");
+        platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + name);
         File1.Refresh();
     }
 }

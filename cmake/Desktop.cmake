@@ -13,7 +13,8 @@ add_library(runtime_desktop STATIC
   platform/sdl/desktop_backend.cpp
   platform/sdl/desktop_scale.cpp
   platform/sdl/display_drivers.cpp
-  platform/sdl/session_end.cpp)
+  platform/sdl/session_end.cpp
+  platform/sdl/x11_late_wake_ups.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11)
 
 add_executable(launcher launcher/main.cpp)

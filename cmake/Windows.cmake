@@ -12,6 +12,7 @@ target_sources(runtime_core PRIVATE
   platform/win32/directory_listing.cpp
   platform/win32/file_bytes.cpp
   platform/win32/file_deletion.cpp
+  platform/win32/file_identity.cpp
   platform/win32/native_path.cpp
   platform/win32/program_start.cpp)
 

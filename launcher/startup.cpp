@@ -2,6 +2,8 @@
 // makes one label per program.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/system_statements.h"
 #include "window/form1.h"
@@ -13,7 +15,6 @@ namespace {
 constexpr const char* kReplacementBackground = "ProgManBack";
 constexpr const char* kReplacementBackgroundPath = "\\ProgManBack";
 constexpr const char* kProgramPattern = "*.exe";
-constexpr const char* kDefaultMissionPattern = "Default*.msn";
 constexpr platform::Colour kWhite = 0x00FFFFFF;
 
 // The name less its last four characters, whatever they are.
@@ -21,17 +22,42 @@ std::string programName(const std::string& fileName) {
     if (fileName.size() < 4) throw platform::errors::invalidProcedureCall(fileName);
     return fileName.substr(0, fileName.size() - 4);
 }
+
+// Runs statements on past a run-time error, keeping the first one to raise at the end.
+class FirstFailure {
+public:
+    template <typename Statement>
+    void attempt(Statement&& statement) {
+        try {
+            statement();
+        } catch (const RuntimeError& error) {
+            if (!failure_) failure_ = error;
+        }
+    }
+    void raise() const {
+        if (failure_) throw *failure_;
+    }
+
+private:
+    std::optional<RuntimeError> failure_;
+};
 }  // namespace
 
+// Whatever fails, no label is left showing anything but a program found, and
+// the default mission list is readied all the same, so that the cleanup only
+// ever works from its own list. The first failure is the one reported.
 void Form1::Form_Load() {
-    Mydir = platform::rtcCurrentDir();
-    putInReplacementBackground();
-    File2.setPattern(kProgramPattern);
     hideProgramLabels();
-    List1.Clear();
-    discoverPrograms();
-    makeProgramLabels();
-    readyDefaultMissionList();
+    Mydir = platform::rtcCurrentDir();
+    FirstFailure failure;
+    failure.attempt([this] {
+        putInReplacementBackground();
+        File2.setPattern(kProgramPattern);
+        List1.Clear();
+        makeProgramLabels(discoverPrograms());
+    });
+    failure.attempt([this] { readyDefaultMissionList(); });
+    failure.raise();
 }
 
 // A file "ProgManBack" in the home directory, and only that, replaces the
@@ -56,20 +82,27 @@ void Form1::hideProgramLabels() {
     }
 }
 
-// Every program file of the home directory but the launcher's own, in list order.
-void Form1::discoverPrograms() {
+// Every program file of the home directory but the launcher's own, in list
+// order; gives the file name of each program List1 now holds.
+std::vector<std::string> Form1::discoverPrograms() {
+    std::vector<std::string> files;
     const Integer last = lastIndex(File2.ListCount());
     for (Integer i = 0; i <= last; i++) {
         const std::string name = programName(File2.List(i));
-        if (name != window::kProgramName) List1.AddItem(name);
+        if (name == window::kProgramName) continue;
+        List1.AddItem(name);
+        files.push_back(File2.List(i));
     }
+    return files;
 }
 
-void Form1::makeProgramLabels() {
+// Each label keeps the file it was made from, for its start.
+void Form1::makeProgramLabels(const std::vector<std::string>& files) {
     const Integer last = lastIndex(List1.ListCount());
     for (Integer i = 0; i <= last; i++) {
         Label1Make(i);
         Label1(i).setCaption(List1.List(i));
+        Label1(i).setTag(files[static_cast<std::size_t>(i)]);
         Label1(i).setVisible(true);
     }
 }
@@ -78,16 +111,9 @@ void Form1::makeProgramLabels() {
 // Savedata is missing, so that the cleanup works once the directory exists; the
 // failure is reported once.
 void Form1::readyDefaultMissionList() {
-    std::optional<RuntimeError> failure;
-    const auto attempt = [&failure](auto&& statement) {
-        try {
-            statement();
-        } catch (const RuntimeError& error) {
-            if (!failure) failure = error;
-        }
-    };
-    attempt([&] { File1.setPath(Mydir + kSavedataPath); });
-    attempt([&] { File1.setPattern(kDefaultMissionPattern); });
-    attempt([&] { File1.Refresh(); });
-    if (failure) throw *failure;
+    FirstFailure failure;
+    failure.attempt([this] { File1.setPath(Mydir + kSavedataPath); });
+    failure.attempt([this] { File1.setPattern(kDefaultMissionPattern); });
+    failure.attempt([this] { File1.Refresh(); });
+    failure.raise();
 }

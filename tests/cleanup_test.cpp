@@ -1,7 +1,9 @@
 // The default mission cleanup on a real Savedata: what goes, what stays, and
 // where it stops when a file cannot be deleted.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/launcher_fixture.h"
 
@@ -83,4 +85,38 @@ TEST_F(CleanupTest, SavedataRemovedAfterStartupIsReportedAndNothingIsDeleted) {
     ASSERT_EQ(backend.reports.size(), 1u);
     EXPECT_TRUE(isReport(backend.reports[0], 76));
     EXPECT_TRUE(exists("Default.msn"));
+}
+
+TEST_F(CleanupTest, AStartupThatFailedEarlierStillReadiesTheListAndNothingElseGoes) {
+    // More program files than a 16-bit count holds: discovery overflows.
+    for (int i = 0; i < 32768; ++i) {
+        const int fd = ::open((home / ("p" + std::to_string(i) + ".exe")).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    addFile("Savedata/config.ini");
+    addFile("Savedata/Default1.msn");
+    addFile("config.ini");
+    start();
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0].rfind("Run-time error '6':\n\nOverflow", 0), 0u) << backend.reports[0];
+    click(form->Label3);
+    EXPECT_EQ(backend.reports.size(), 1u);
+    EXPECT_FALSE(exists("Savedata/Default1.msn"));
+    EXPECT_TRUE(exists("Savedata/config.ini"));
+    EXPECT_TRUE(exists("config.ini"));
+}
+
+TEST_F(CleanupTest, AListNeverPointedAtSavedataDeletesNothingAndSaysWhy) {
+    // The window as made, before any start-up: its file list lists the current
+    // directory, every file.
+    addFile("Savedata/Default1.msn");
+    addFile("Default2.msn");
+    addFile("config.ini");
+    form = std::make_unique<Form1>(backend);
+    click(form->Label3);
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':\n\nPath not found\n\n", 0), 0u) << backend.reports[0];
+    EXPECT_NE(backend.reports[0].find("nothing was deleted"), std::string::npos) << backend.reports[0];
+    for (const char* f : {"Savedata/Default1.msn", "Default2.msn", "config.ini"}) EXPECT_TRUE(exists(f)) << f;
 }

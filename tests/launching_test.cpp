@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "support/launcher_fixture.h"
@@ -151,6 +152,21 @@ TEST_F(LaunchingTest, UpperCaseProgramFileStartsThroughItsLowerCaseExtension) {
     const auto started = waitForRecords(1);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(fs::path(started[0].at("program")), home / "GAME.EXE");
+}
+
+TEST_F(LaunchingTest, EachLabelStartsTheFileItWasMadeFromWhereLetterCaseTellsFilesApart) {
+    addProgram("x.EXE");
+    addProgram("x.exe");
+    addProgram("y.Exe");
+    start();
+    setRoutine("Just launch");
+    ASSERT_EQ(programLabelCaptions(), (std::vector<std::string>{"x", "x", "y"}));
+    std::multiset<fs::path> expected{home / "x.EXE", home / "x.exe", home / "y.Exe"};
+    for (platform::Integer i = 0; i < 3; ++i) click(form->Label1(i));
+    std::multiset<fs::path> started;
+    for (const Record& r : waitForRecords(3)) started.insert(fs::path(r.at("program")));
+    EXPECT_EQ(started, expected);
+    EXPECT_TRUE(backend.reports.empty());
 }
 
 TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied) {

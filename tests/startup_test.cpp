@@ -2,7 +2,13 @@
 // come out, the replacement background and the default mission list.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
+
+#include "support/crafted_pictures.h"
 #include "support/launcher_fixture.h"
 
 class StartupTest : public LauncherTest {};
@@ -106,4 +112,142 @@ TEST_F(StartupTest, MissingSavedataIsReportedAndTheCleanupWorksOnceItExists) {
     EXPECT_EQ(backend.reports.size(), 2u);
     EXPECT_FALSE(exists("Savedata/Default.msn"));
     EXPECT_TRUE(exists("Savedata/Keep.msn"));
+}
+
+TEST_F(StartupTest, APictureTooLargeToHoldIsReportedBeforeItIsDecodedAndTheBuiltInStays) {
+    // Each made as a real ProgManBack; `size` makes a sparse file of that many bytes.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        off_t size;
+        const char* why;
+    };
+    const off_t GiB = off_t{1} << 30;
+    const Case cases[] = {
+        {"png 40000 x 40000", pngHeader(40000, 40000) + std::string(4096, '\0'), 0, "40000 x 40000 pixels"},
+        {"png 16384 x 16384", pngHeader(16384, 16384), 0, "16384 x 16384 pixels"},
+        {"truncated jpeg 30000 x 30000", jpegHeader(30000, 30000), 0, "30000 x 30000 pixels"},
+        {"bmp 40000 x 40000", bmpHeader(40000, 40000), 0, "40000 x 40000 pixels"},
+        {"gif frame 65535 x 65535", gifFile(65535, 65535, 65535, 65535), 0, "65535 x 65535 pixels"},
+        {"svg 30000 x 30000",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000"><rect width="30000" height="30000"/></svg>)",
+         0, nullptr},
+        {"ppm header", "P6\n30000 30000\n255\n", 0, nullptr},
+        {"2 GiB, sparse", pngHeader(640, 480), 2 * GiB, "larger than 32 MB"},
+        {"100 GiB, sparse", pngHeader(640, 480), 100 * GiB, "larger than 32 MB"},
+        {"one byte too many", pngHeader(640, 480), (off_t{32} << 20) + 1, "larger than 32 MB"},
+    };
+    addProgram("Game.exe");
+    for (const Case& c : cases) {
+        addFile("ProgManBack", c.bytes);
+        if (c.size > 0) fs::resize_file(home / "ProgManBack", static_cast<std::uintmax_t>(c.size));
+        backend.reports.clear();
+        start();
+        ASSERT_EQ(backend.reports.size(), 1u) << c.what;
+        EXPECT_EQ(backend.reports[0].rfind("Run-time error '481':\n\nInvalid picture\n\n" + (home / "ProgManBack").string(), 0), 0u)
+            << backend.reports[0];
+        if (c.why != nullptr) {
+            EXPECT_NE(backend.reports[0].find(c.why), std::string::npos) << backend.reports[0];
+        }
+        EXPECT_EQ(form->Picture()->size(), (platform::PixelSize{1280, 1024})) << c.what;
+        EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
+        fs::remove(home / "ProgManBack");
+    }
+}
+
+TEST_F(StartupTest, AGifBackgroundIsDecodedAsItsFrame) {
+    addFile("ProgManBack", gifFile(10, 8));
+    start();
+    EXPECT_TRUE(backend.reports.empty());
+    EXPECT_EQ(form->Picture()->size(), (platform::PixelSize{1, 1}));
+}
+
+namespace {
+// Runs `body` in a child process under an ordinary user's rights (the tests may
+// run as the superuser, whom no permission stops); gives what it wrote.
+std::string asOrdinaryUser(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string result = "cannot drop the superuser's rights";
+        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) result = body();
+        if (::write(channel[1], result.data(), result.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+}  // namespace
+
+TEST_F(StartupTest, AFailedStartupLeavesNoLabelThatShowsNoProgram) {
+    // A home directory that may be entered but not listed, holding Label1.exe.
+    addProgram("Label1.exe");
+    fs::permissions(home.parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(records, fs::perms::all);
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string seen = asOrdinaryUser([this] {
+        start();
+        click(form->Label1(0));  // where a stray label would be
+        std::string result = backend.reports.empty() ? "no report" : backend.reports[0].substr(0, 20);
+        for (const platform::Label* label : form->labels())
+            if (label->Visible() && label->Name() == "Label1") result += " | visible: " + label->Caption();
+        return result + " | " + std::to_string(backend.reports.size()) + " reports";
+    });
+    EXPECT_EQ(seen, "Run-time error '75': | 1 reports");
+    EXPECT_TRUE(recordsAfterGrace().empty()) << "a program was started";
+}
+
+TEST_F(StartupTest, AFailedStartupLeavesNoLabelWhenTheHomeDirectoryIsGone) {
+    addProgram("Label1.exe");
+    const fs::path gone = home / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    start();
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':", 0), 0u) << backend.reports[0];
+    EXPECT_FALSE(form->Label1(0).Visible());
+    click(form->Label3);  // nor a list to delete from
+    EXPECT_EQ(backend.reports.size(), 2u);
+}
+
+TEST_F(StartupTest, ABackslashInTheHomeDirectorysOwnPathIsPartOfAName) {
+    // Started in "a\b/home", beside a twin "a/b/home" that the backslash must not lead to.
+    const fs::path own = home / "a\\b" / "home";
+    const fs::path twin = home / "a" / "b" / "home";
+    for (const fs::path& dir : {own, twin}) fs::create_directories(dir / "Savedata");
+    fs::copy_file(RECORDING_PROGRAM, own / "Game.exe");
+    fs::copy_file(RECORDING_PROGRAM, twin / "Twin.exe");
+    for (const fs::path& dir : {own, twin}) std::ofstream(dir / "Savedata" / "Default1.msn") << "x";
+    fs::current_path(own);
+    start();
+    EXPECT_TRUE(backend.reports.empty()) << backend.reports.front();
+    EXPECT_EQ(fs::path(form->Mydir), own);
+    EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
+    click(form->ExitSet);  // just launch
+    click(form->Label1(0));
+    const auto started = waitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), own / "Game.exe");
+    click(form->Label3);
+    EXPECT_FALSE(fs::exists(own / "Savedata" / "Default1.msn"));
+    EXPECT_TRUE(fs::exists(twin / "Savedata" / "Default1.msn"));
+
+    // Without the twin, all the same: nothing is looked for there.
+    fs::remove_all(home / "a");
+    backend.reports.clear();
+    std::ofstream(own / "Savedata" / "Default2.msn") << "x";
+    start();
+    EXPECT_TRUE(backend.reports.empty()) << backend.reports.front();
+    EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
+    click(form->Label3);
+    EXPECT_FALSE(fs::exists(own / "Savedata" / "Default2.msn"));
 }

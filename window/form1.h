@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/file_list_box.h"
 #include "platform/runtime/form.h"
@@ -24,9 +25,10 @@ public:
     void Label1Make(Integer Index);
 
     // The home directory, set once at start-up, and its folder of missions, as
-    // the logic spells paths.
+    // the logic spells paths, with the pattern of the default mission files.
     std::string Mydir;
     static constexpr const char* kSavedataPath = "\\Savedata";
+    static constexpr const char* kDefaultMissionPattern = "Default*.msn";
     // The last press on the window background; nothing until the first one.
     std::optional<Single> slox, sloy;
 
@@ -60,7 +62,7 @@ private:
 
     void putInReplacementBackground();
     void hideProgramLabels();
-    void discoverPrograms();
-    void makeProgramLabels();
+    std::vector<std::string> discoverPrograms();
+    void makeProgramLabels(const std::vector<std::string>& files);
     void readyDefaultMissionList();
 };

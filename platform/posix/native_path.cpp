@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "platform/runtime/names.h"
+#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/system_statements.h"
 
 namespace platform {
 
@@ -35,6 +37,21 @@ std::string join(const std::string& directory, std::string_view name) {
     return directory.back() == '/' ? directory + std::string(name) : directory + "/" + std::string(name);
 }
 
+// How much of a runtime path is the current directory, the launcher's home,
+// which it takes as it is: a '\' in it is part of a name there, and only what
+// the launcher appends to it is split.
+std::size_t homeLength(std::string_view runtimePath) {
+    std::string home;
+    try {
+        home = rtcCurrentDir();
+    } catch (const RuntimeError&) {
+        return 0;
+    }
+    if (!runtimePath.starts_with(home)) return 0;
+    if (runtimePath.size() > home.size() && !isSeparator(runtimePath[home.size()]) && home != "/") return 0;
+    return home.size();
+}
+
 // Calls `visit` with each non-empty component of a runtime path, in order.
 template <typename Visit>
 void forEachComponent(std::string_view runtimePath, Visit&& visit) {
@@ -48,15 +65,23 @@ void forEachComponent(std::string_view runtimePath, Visit&& visit) {
     }
 }
 
-std::string rootOf(std::string_view runtimePath) {
+// Where a path starts: the home directory when it leads the path, else the
+// root or nothing; `rest` is what is left to split.
+std::string startOf(std::string_view runtimePath, std::string_view& rest) {
+    if (const std::size_t home = homeLength(runtimePath); home > 0) {
+        rest = runtimePath.substr(home);
+        return std::string(runtimePath.substr(0, home));
+    }
+    rest = runtimePath;
     return (!runtimePath.empty() && isSeparator(runtimePath.front())) ? "/" : "";
 }
 
 }  // namespace
 
 std::string spelledPath(std::string_view runtimePath) {
-    std::string path = rootOf(runtimePath);
-    forEachComponent(runtimePath, [&](std::string_view component) { path = join(path, component); });
+    std::string_view rest;
+    std::string path = startOf(runtimePath, rest);
+    forEachComponent(rest, [&](std::string_view component) { path = join(path, component); });
     return path;
 }
 
@@ -65,9 +90,10 @@ std::string nativePath(std::string_view runtimePath) {
     // every leading part of a path that exists exists too.
     if (std::string spelled = spelledPath(runtimePath); !spelled.empty() && exists(spelled)) return spelled;
 
-    std::string result = rootOf(runtimePath);
+    std::string_view rest;
+    std::string result = startOf(runtimePath, rest);
     bool resolving = true;  // once a component is missing, the rest cannot exist either
-    forEachComponent(runtimePath, [&](std::string_view component) {
+    forEachComponent(rest, [&](std::string_view component) {
         std::string exact = join(result, component);
         if (resolving && component != "." && component != ".." && !exists(exact)) {
             if (auto found = entryIgnoringCase(result, component)) {

@@ -50,8 +50,10 @@ public:
     // Size of one line of text in a font, for auto-sized labels.
     virtual PixelSize measureText(const Font& font, std::string_view text) = 0;
 
-    // The picture in a file's bytes, its format told by content; null when the
-    // bytes hold no picture this backend can decode.
+    // The picture in a file's bytes, its format and size told by its header
+    // (picture_header.h), each format by its own decoder; null when the bytes
+    // hold no picture of a format and size that may be decoded, or one that
+    // this backend cannot decode.
     virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
 
     // Delivers events to the form until it has ended. While the form watches

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/runtime/native_path.h"
+#include "platform/runtime/picture_header.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
@@ -153,8 +154,20 @@ void Form::removeLabel(const Label& label) {
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
 }
 
+// The picture's size is read from its header before a pixel is decoded: a small
+// file can declare a picture too large to hold.
 PicturePtr Form::LoadPicture(const std::string& path) {
-    PicturePtr picture = backend_.decodePicture(readFileBytes(path));
+    const std::optional<std::vector<unsigned char>> bytes = readFileBytes(path, kMaxPictureFileBytes);
+    if (!bytes)
+        throw errors::invalidPicture(nativePath(path) + " is larger than " + std::to_string(kMaxPictureFileBytes >> 20) +
+                                     " MB, more than any picture needs");
+    const std::optional<PictureHeader> header = readPictureHeader(*bytes);
+    if (header && !withinPictureBounds(header->size))
+        throw errors::invalidPicture(nativePath(path) + " is a picture of " + std::to_string(header->size.width) + " x " +
+                                     std::to_string(header->size.height) + " pixels, more than a window can show (at most " +
+                                     std::to_string(kMaxPictureSide) + " a side and " +
+                                     std::to_string(kMaxPicturePixels) + " in all)");
+    PicturePtr picture = header ? backend_.decodePicture(*bytes) : nullptr;
     if (!picture) throw errors::invalidPicture(nativePath(path));
     return picture;
 }

@@ -53,6 +53,10 @@ public:
         fitToCaption();
         return settings_.height;
     }
+    // Whatever the program keeps with the label; nothing shows it. A label made
+    // by Load starts without one.
+    const std::string& Tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
     const Font& font() const { return settings_.font; }
     Alignment alignment() const { return settings_.alignment; }
     bool autoSize() const { return settings_.autoSize; }
@@ -78,6 +82,7 @@ private:
     Form& form_;
     mutable LabelSettings settings_;  // its size is fitted to the caption on demand
     mutable bool fitted_ = false;
+    std::string tag_;
 };
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 // Paths as the launcher's logic builds them ("C:\Games\Foo" & "\Savedata") turned
-// into paths of this system. Both '\' and '/' separate components, empty
-// components are skipped, and a component whose exact spelling does not exist is
-// looked up ignoring letter case (the first match in byte order), as file names
-// behave on the launcher's home platform.
+// into paths of this system. A path that begins with the current directory, the
+// launcher's home, keeps that part as it is, whatever bytes it holds. In what
+// follows it (or in the whole of any other path), both '\' and '/' separate
+// components, empty components are skipped, and a component whose exact
+// spelling does not exist is looked up ignoring letter case (the first match in
+// byte order), as file names behave on the launcher's home platform.
 
 #include <string>
 #include <string_view>

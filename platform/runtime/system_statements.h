@@ -2,6 +2,7 @@
 // The runtime's system statements that need no screen. Paths are the launcher's
 // own ('\'-separated); each statement raises the runtime's error on failure.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,10 +58,15 @@ private:
 // without waiting for it. The program runs in the launcher's current directory.
 StartedProgram rtcShell(const std::string& path, Integer windowStyle);
 
+// Whether two paths, each taken as spelled, name two existing files that are not
+// one: where letter case tells files apart, "x.EXE" and "x.exe" can.
+bool namesAnotherFile(const std::string& path, const std::string& file);
+
 // Deletes exactly the named file (no wildcards).
 void rtcKillFiles(const std::string& path);
 
-// The whole content of a file, for LoadPicture.
-std::vector<unsigned char> readFileBytes(const std::string& path);
+// The whole content of a file, for LoadPicture; nothing when it holds more than
+// `maxBytes` bytes, of which none beyond the bound are read.
+std::optional<std::vector<unsigned char>> readFileBytes(const std::string& path, std::size_t maxBytes);
 
 }  // namespace platform

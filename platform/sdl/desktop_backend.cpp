@@ -19,11 +19,15 @@
 #include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/session_end.h"
+#include "platform/sdl/x11_late_wake_ups.h"
 #include "platform/runtime/utf8.h"
 
 namespace platform {
 
 namespace {
+
+// How long a restore waits for a minimise just asked for to take effect.
+constexpr int kMinimiseWaitMs = 300;
 
 // How often the loop looks at the programs in their grace period: a failure
 // shows this soon after it happens, and the loop wakes only while one is watched.
@@ -121,7 +125,8 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     chooseDisplayDrivers();
-    prepareSessionEnd();
+    prepareSessionEnd();  // first: it readies Xlib for threads
+    letLateWakeUpsPass();
     int initialised = 0;
     {
         // Nothing here reads typed text, so the window system's compose table,
@@ -221,11 +226,25 @@ void DesktopBackend::moveWindow(PixelPoint topLeft) { SDL_SetWindowPosition(wind
 void DesktopBackend::minimiseWindow() {
     SDL_MinimizeWindow(window_);
     minimised_ = true;
+    restoreOnceMinimised_ = false;
 }
 
+// The window system carries a minimise out in its own time, and SDL restores
+// only a window it knows to be minimised. A restore asked for just after a
+// minimise waits a moment for it; should it come later still, the window is
+// restored as soon as it does.
 void DesktopBackend::restoreWindow() {
-    SDL_RestoreWindow(window_);
     minimised_ = false;
+    const auto knownMinimised = [this] { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; };
+    for (int waited = 0; !knownMinimised() && waited < kMinimiseWaitMs; waited += 5) {
+        SDL_PumpEvents();
+        if (!knownMinimised()) SDL_Delay(5);
+    }
+    if (knownMinimised()) {
+        SDL_RestoreWindow(window_);
+    } else {
+        restoreOnceMinimised_ = true;
+    }
 }
 
 void DesktopBackend::repaintNow() {
@@ -375,7 +394,14 @@ void DesktopBackend::handle(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION: controller(event); return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; return;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (restoreOnceMinimised_) {
+                        restoreOnceMinimised_ = false;
+                        SDL_RestoreWindow(window_);
+                        return;
+                    }
+                    minimised_ = true;
+                    return;
                 case SDL_WINDOWEVENT_RESTORED:
                     minimised_ = false;
                     dirty_ = true;

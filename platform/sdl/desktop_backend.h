@@ -106,6 +106,7 @@ private:
     Form* form_ = nullptr;  // known once the window is shown
     bool shown_ = false;
     bool minimised_ = false;
+    bool restoreOnceMinimised_ = false;  // a restore asked for before the minimise took effect
     bool dirty_ = true;
 
     // The game controllers plugged in, by instance, and what their D-pads and

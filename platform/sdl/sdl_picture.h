@@ -24,7 +24,8 @@ private:
     SDL_Surface* surface_;
 };
 
-// Null when the bytes hold no picture SDL_image can read.
+// Null when the bytes hold no picture of a format and size that may be decoded
+// (platform/runtime/picture_header.h), or SDL_image cannot read it.
 PicturePtr decodeSdlPicture(std::span<const unsigned char> bytes);
 
 }  // namespace platform

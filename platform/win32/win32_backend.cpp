@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/runtime/form.h"
+#include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/win32/utf16.h"
 
@@ -93,6 +95,17 @@ ComPtr<T> obtain(Call&& call) {
     T* object = nullptr;
     if (FAILED(call(&object))) return nullptr;
     return ComPtr<T>(object);
+}
+
+const GUID& containerFormat(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp: return GUID_ContainerFormatBmp;
+        case PictureFormat::Gif: return GUID_ContainerFormatGif;
+        case PictureFormat::Ico: return GUID_ContainerFormatIco;
+        case PictureFormat::Jpeg: return GUID_ContainerFormatJpeg;
+        case PictureFormat::Png: break;
+    }
+    return GUID_ContainerFormatPng;
 }
 
 ComPtr<IWICImagingFactory> imagingFactory() {
@@ -391,25 +404,31 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
 }
 
 PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
-    if (bytes.empty() || bytes.size() > MAXDWORD) return nullptr;
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header || !withinPictureBounds(header->size) || bytes.size() > MAXDWORD) return nullptr;
     const auto factory = imagingFactory();
     if (!factory) return nullptr;
     const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
     // The stream only reads the bytes, whatever its signature says.
     if (!stream || FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
         return nullptr;
+    // The header's format's own decoder, never one the system would guess.
     const auto decoder = obtain<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
-        return factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, out);
+        return factory->CreateDecoder(containerFormat(header->format), nullptr, out);
     });
-    if (!decoder) return nullptr;
+    if (!decoder || FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad))) return nullptr;
     const auto frame = obtain<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
-    if (!frame) return nullptr;
+    // The decoder's own idea of the size, before any pixel is decoded.
+    UINT width = 0, height = 0;
+    if (!frame || FAILED(frame->GetSize(&width, &height)) || width > INT_MAX || height > INT_MAX ||
+        !withinPictureBounds({static_cast<int>(width), static_cast<int>(height)}))
+        return nullptr;
     const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
         return ::WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
     });
-    UINT width = 0, height = 0;
-    if (!converted || FAILED(converted->GetSize(&width, &height)) || width == 0 || height == 0 || width > 32767 ||
-        height > 32767)
+    UINT convertedWidth = 0, convertedHeight = 0;
+    if (!converted || FAILED(converted->GetSize(&convertedWidth, &convertedHeight)) || convertedWidth != width ||
+        convertedHeight != height)
         return nullptr;
     return pictureOf(*converted, width, height);
 }

@@ -12,7 +12,8 @@
 // releases of the left, right and middle buttons with shift state and click
 // count, releases outside the window included (the pointer is captured while
 // a button is held); the report in a modal message box, and on standard error
-// when the program has one; picture decoding (BMP, PNG, JPEG, GIF, TIFF, ICO).
+// when the program has one; picture decoding (BMP, PNG, JPEG, GIF, ICO, each by its
+// own decoder after a check of the size its header declares).
 // A close request from the desktop (Alt+F4, the taskbar, another program) and
 // the end of the session end the program, at once while the report is up.
 // Per-monitor DPI aware (declared in the manifest): the whole window is drawn

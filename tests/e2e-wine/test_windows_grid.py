@@ -31,6 +31,16 @@ class WindowsGridTest(wine_harness.TestCase, test_grid.GridTest):
     unlisted_programs = ["game.exe1", ".hidden.exe"]
     listing_order = staticmethod(runtime_order)
 
+    def test_names_that_differ_in_letter_case_alone_start_each_its_own_file(self):
+        # Under Wine, on a file system where letter case tells files apart.
+        game = self.game(["x.EXE", "x.exe"])
+        s = self.session(game)
+        s.step_routine()  # Just launch
+        for k in range(2):
+            s.click(harness.label_point(k))
+            game.wait_for_records(k + 1, "a start from label %d" % k)
+        modules = sorted(record["module"] for record in game.records_list())
+        self.assertEqual(modules, sorted(wine_harness.windows_path(game.file(name)) for name in ("x.EXE", "x.exe")))
 
 if __name__ == "__main__":
     harness.main()

@@ -1,7 +1,9 @@
 """A picture named ProgManBack in the game directory replaces the built-in one."""
 
 import os
+import struct
 import subprocess
+import zlib
 
 import harness
 from harness import BARE, Image
@@ -66,6 +68,27 @@ class BackgroundTest(harness.TestCase):
         s.click(harness.label_point(0))
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
 
+    def test_a_picture_too_large_to_hold_is_reported_and_the_built_in_stays(self):
+        ihdr = b"IHDR" + struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
+        huge_png = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr))
+        # (what, the file's first bytes, its size: sparse beyond them)
+        for what, content, size in [("a small png of 40000 x 40000 pixels", huge_png, None),
+                                    ("a file of 2 GiB", huge_png, 2 << 30)]:
+            with self.subTest(what):
+                game = self.game(["Game.exe"])
+                game.add_file("ProgManBack", content)
+                if size:
+                    os.truncate(game.file("ProgManBack"), size)
+                s = self.session(game, start=False).start(wait_for_window=False)
+                report = s.wait_for_report()
+                harness.wait_until(lambda: "Run-time error '481':" in s.stderr(), "the report on stderr")
+                s.dismiss_report(report)
+                s.wait_for_window()
+                shot, built_in = s.window_shot(), self.built_in()
+                for point in INSIDE + OUTSIDE:
+                    self.assertTrue(close_to(shot.pixel(*point), built_in.pixel(*point), 8),
+                                    (point, shot.pixel(*point), built_in.pixel(*point)))
+                s.close()
 
 if __name__ == "__main__":
     harness.main()
