@@ -12,6 +12,7 @@
 
 #include <SDL_image.h>
 
+#include "platform/runtime/focus_rectangle.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/sdl/desktop_scale.h"
@@ -65,30 +66,18 @@ SDL_Rect boxOf(const Label& label, float scale) {
             toPixels(label.Height(), scale)};
 }
 
-// The focus: a dotted line just outside the label's box, every other pixel
-// inverted so that it shows on any picture. Pixels of the window whose
-// coordinates add up to an even number are the dots, in both backends.
+// The focus, every dot inverted so that it shows on any picture.
 void drawFocusRectangle(SDL_Surface* target, const SDL_Rect& box) {
-    const int left = box.x - 1, top = box.y - 1, right = box.x + box.w, bottom = box.y + box.h;
     const Uint32 invert = target->format->Rmask | target->format->Gmask | target->format->Bmask;
     const int bytes = target->format->BytesPerPixel;
     if (SDL_LockSurface(target) != 0) return;
-    const auto dot = [&](int x, int y) {
-        if ((x + y) % 2 != 0 || x < 0 || y < 0 || x >= target->w || y >= target->h) return;
+    forEachFocusDot({box.x, box.y}, {box.w, box.h}, {target->w, target->h}, [&](int x, int y) {
         auto* pixel = static_cast<unsigned char*>(target->pixels) + y * target->pitch + x * bytes;
         Uint32 value = 0;
         SDL_memcpy(&value, pixel, static_cast<std::size_t>(bytes));
         value ^= invert;
         SDL_memcpy(pixel, &value, static_cast<std::size_t>(bytes));
-    };
-    for (int x = left; x <= right; ++x) {
-        dot(x, top);
-        dot(x, bottom);
-    }
-    for (int y = top + 1; y < bottom; ++y) {
-        dot(left, y);
-        dot(right, y);
-    }
+    });
     SDL_UnlockSurface(target);
 }
 
@@ -170,8 +159,11 @@ void DesktopBackend::fail(std::string_view what, const char* why) const {
 void DesktopBackend::failInBox(std::string_view what, const std::string& why) const {
     const std::string line = programName_ + ": " + std::string(what) + ": " + why;
     std::cerr << line << '\n';
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), validUtf8(line).c_str(),
-                             shown_ ? window_ : nullptr);
+    {
+        const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), validUtf8(line).c_str(),
+                                 shown_ ? window_ : nullptr);
+    }
     std::exit(EXIT_FAILURE);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/runtime/focus_rectangle.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
@@ -36,23 +37,10 @@ RECT boxOf(const Label& label, float scale) {
     return {left, top, left + toPixels(label.Width(), scale), top + toPixels(label.Height(), scale)};
 }
 
-// The focus: a dotted line just outside the label's box, every other pixel
-// inverted so that it shows on any picture. Pixels of the window whose
-// coordinates add up to an even number are the dots, in both backends.
+// The focus, every dot inverted so that it shows on any picture.
 void drawFocusRectangle(HDC target, const RECT& box, PixelSize clientSize) {
-    const int left = box.left - 1, top = box.top - 1, right = box.right, bottom = box.bottom;
-    const auto dot = [&](int x, int y) {
-        if ((x + y) % 2 != 0 || x < 0 || y < 0 || x >= clientSize.width || y >= clientSize.height) return;
-        ::SetPixel(target, x, y, ::GetPixel(target, x, y) ^ 0x00FFFFFF);
-    };
-    for (int x = left; x <= right; ++x) {
-        dot(x, top);
-        dot(x, bottom);
-    }
-    for (int y = top + 1; y < bottom; ++y) {
-        dot(left, y);
-        dot(right, y);
-    }
+    forEachFocusDot({box.left, box.top}, {box.right - box.left, box.bottom - box.top}, clientSize,
+                    [&](int x, int y) { ::SetPixel(target, x, y, ::GetPixel(target, x, y) ^ 0x00FFFFFF); });
 }
 
 std::optional<FocusMove> moveForKey(WPARAM virtualKey, bool shift) {
