@@ -11,12 +11,19 @@ GAME = label_point(1)
 
 
 class FailedStartTest(harness.TestCase):
+    """The scenario both programs run; each says how its broken program fails
+    and how the report names that."""
+
+    BROKEN_BEHAVIOUR = b"status=127\n"
+
+    def failure_detail(self, game):
+        return "%s ended at once with exit status 127" % game.file("Broken.exe")
+
     def test_failure_at_once_is_reported_under_every_routine(self):
         game = self.game(["Broken.exe", "Game.exe"])
-        game.add_file("Broken.exe.behaviour", b"status=127\n")
-        s = self.session(game)
-        expected = ("Run-time error '5':\n\nInvalid procedure call or argument\n\n%s ended at once with exit status 127"
-                    % game.file("Broken.exe"))
+        game.add_file("Broken.exe.behaviour", self.BROKEN_BEHAVIOUR)
+        s = self.session(game, linger=30)
+        expected = "Run-time error '5':\n\nInvalid procedure call or argument\n\n" + self.failure_detail(game)
 
         for k, routine in enumerate(("Minimise on launch", "Just launch", "Exit on launch")):
             s.click(BROKEN)
@@ -32,12 +39,18 @@ class FailedStartTest(harness.TestCase):
             if k < 2:
                 s.step_routine()
 
-        # The launcher works on: a program that starts well is followed by the routine.
+        # The launcher works on: a program that starts well is followed by the
+        # routine, and runs on after the launcher's end.
         s.click(GAME)
-        self.assertRecordedStart(game.wait_for_records(3)[-1], game, "Game.exe")
+        started = game.wait_for_records(4)[-1]
+        self.assertRecordedStart(started, game, "Game.exe")
+        harness.wait_until(lambda: s.find_windows(harness.WINDOW_TITLE) == [], "the window to go")
         self.assertEqual(s.wait_for_exit(), 0)
+        self.assertTrue(pid_alive(started["pid"]), "the started program ended with the launcher")
         self.assertEqual(s.stderr().count(expected), 3)
 
+
+class ExitOnLaunchTest(harness.TestCase):
     def test_exit_on_launch_ends_once_the_program_has_stood_its_grace_period(self):
         game = self.game(["Game.exe"])
         s = self.session(game, linger=30)
