@@ -19,16 +19,24 @@ SDL_Surface* surfaceOf(const platform::PicturePtr& picture) {
     return static_cast<const platform::SdlPicture&>(*picture).surface();
 }
 
-// Whether the top-left `size` pixels of two 24-bit surfaces are the same bytes.
+// Whether the top-left `size` pixels of the part, decoded into the window's
+// format, are the colours of the whole decoding (24 bits a pixel).
 void expectSameTopLeft(SDL_Surface* part, SDL_Surface* whole, PixelSize size) {
-    ASSERT_EQ(part->format->format, SDL_PIXELFORMAT_RGB24);
+    ASSERT_EQ(part->format->format, SDL_PIXELFORMAT_XRGB8888);
     ASSERT_EQ(whole->format->format, SDL_PIXELFORMAT_RGB24);
     ASSERT_GE(part->w, size.width);
     ASSERT_GE(part->h, size.height);
     for (int y = 0; y < size.height; ++y) {
         const auto* a = static_cast<const unsigned char*>(part->pixels) + y * part->pitch;
         const auto* b = static_cast<const unsigned char*>(whole->pixels) + y * whole->pitch;
-        ASSERT_EQ(std::memcmp(a, b, static_cast<std::size_t>(size.width) * 3), 0) << "row " << y;
+        for (int x = 0; x < size.width; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, a + x * 4, 4);
+            Uint8 r = 0, g = 0, bl = 0;
+            SDL_GetRGB(pixel, part->format, &r, &g, &bl);
+            const unsigned char* expected = b + x * 3;
+            ASSERT_TRUE(r == expected[0] && g == expected[1] && bl == expected[2]) << "pixel " << x << ", " << y;
+        }
     }
 }
 

@@ -169,7 +169,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 
 DesktopBackend::~DesktopBackend() {
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
-    SDL_FreeSurface(backdrop_);
+    SDL_FreeSurface(ownBackdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -427,11 +427,12 @@ void DesktopBackend::draw() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
     if (SDL_Surface* backdrop = backdropFor(target)) {
-        if (backdrop->w == target->w && backdrop->h == target->h) {
-            SDL_BlitSurface(backdrop, nullptr, target, nullptr);
-        } else if (SDL_SoftStretchLinear(backdrop, nullptr, target, nullptr) != 0) {
+        const SDL_Rect part{0, 0, backdropSize_.width, backdropSize_.height};
+        if (part.w == target->w && part.h == target->h) {
+            SDL_BlitSurface(backdrop, &part, target, nullptr);
+        } else if (SDL_SoftStretchLinear(backdrop, &part, target, nullptr) != 0) {
             // Bilinear where the format allows it (32 bits a pixel, as X gives).
-            SDL_BlitScaled(backdrop, nullptr, target, nullptr);
+            SDL_BlitScaled(backdrop, &part, target, nullptr);
         }
     }
     drawLabels(target);
@@ -442,22 +443,36 @@ void DesktopBackend::draw() {
 // Composed once per picture in the window's own format: later frames copy it in
 // one plain blit, and only the part the window shows is ever converted. On a
 // scaled desktop it is kept at 96 dots per inch, a quarter of the memory at
-// scale 2, and each frame enlarges it smoothly.
+// scale 2, and each frame enlarges it smoothly. An opaque picture already in
+// the window's format that covers the whole unscaled window, as the built-in
+// one is decoded, is its own backdrop: no copy of it is made.
 SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
-    SDL_FreeSurface(backdrop_);
+    SDL_FreeSurface(ownBackdrop_);
+    ownBackdrop_ = nullptr;
+    backdrop_ = nullptr;
     backdropPicture_ = picture;
     const int width = static_cast<int>(std::lround(static_cast<float>(target->w) / scale_));
     const int height = static_cast<int>(std::lround(static_cast<float>(target->h) / scale_));
-    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, target->format->BitsPerPixel, target->format->format);
-    if (backdrop_ == nullptr) return nullptr;
-    SDL_SetSurfaceBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-    SDL_FillRect(backdrop_, nullptr, SDL_MapRGB(backdrop_->format, static_cast<Uint8>(red(backColour_)),
-                                                static_cast<Uint8>(green(backColour_)), static_cast<Uint8>(blue(backColour_))));
-    // Every picture the form holds came from decodePicture. One with
-    // transparency shows the back colour through it.
-    if (picture) SDL_BlitSurface(static_cast<const SdlPicture&>(*picture).surface(), nullptr, backdrop_, nullptr);
+    backdropSize_ = {width, height};
+    // Every picture the form holds came from decodePicture.
+    SDL_Surface* pictureSurface = picture ? static_cast<const SdlPicture&>(*picture).surface() : nullptr;
+    if (pictureSurface != nullptr && width == target->w && height == target->h &&
+        pictureSurface->format->format == target->format->format && pictureSurface->format->Amask == 0 &&
+        SDL_HasColorKey(pictureSurface) == SDL_FALSE && pictureSurface->w >= width && pictureSurface->h >= height) {
+        SDL_SetSurfaceBlendMode(pictureSurface, SDL_BLENDMODE_NONE);
+        backdrop_ = pictureSurface;
+        return backdrop_;
+    }
+    ownBackdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, target->format->BitsPerPixel, target->format->format);
+    if (ownBackdrop_ == nullptr) return nullptr;
+    SDL_SetSurfaceBlendMode(ownBackdrop_, SDL_BLENDMODE_NONE);
+    SDL_FillRect(ownBackdrop_, nullptr, SDL_MapRGB(ownBackdrop_->format, static_cast<Uint8>(red(backColour_)),
+                                                   static_cast<Uint8>(green(backColour_)), static_cast<Uint8>(blue(backColour_))));
+    // One with transparency shows the back colour through it.
+    if (pictureSurface != nullptr) SDL_BlitSurface(pictureSurface, nullptr, ownBackdrop_, nullptr);
+    backdrop_ = ownBackdrop_;
     return backdrop_;
 }
 

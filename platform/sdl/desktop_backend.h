@@ -116,9 +116,13 @@ private:
     PadInput padInput_;
     PadDirections padDirections_;
 
-    // The back colour with the form's picture on it, kept with that picture.
+    // The back colour with the form's picture on it, kept with that picture:
+    // a surface of its own, or the picture's when that needs no back colour.
+    // Its top-left backdropSize_ pixels are the window at 96 dots per inch.
     PicturePtr backdropPicture_;
     SDL_Surface* backdrop_ = nullptr;
+    SDL_Surface* ownBackdrop_ = nullptr;
+    PixelSize backdropSize_;
 
     // The first picture, decoded early, until it is asked for.
     std::span<const unsigned char> firstPictureBytes_;

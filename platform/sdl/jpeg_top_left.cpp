@@ -24,7 +24,9 @@ void stayQuiet(j_common_ptr) {}
 void decodeRows(jpeg_decompress_struct& decoder, PixelSize shown, SDL_Surface** part) {
     jpeg_read_header(&decoder, TRUE);
     if (decoder.num_components != 3 || jpeg_has_multiple_scans(&decoder)) return;
-    decoder.out_color_space = JCS_RGB;
+    // Straight into the pixels of an X window of 24 colour bits (XRGB8888),
+    // so that a window showing the picture as it is needs no copy of it.
+    decoder.out_color_space = SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     decoder.quantize_colors = FALSE;
     jpeg_start_decompress(&decoder);
     // One pixel beyond the shown part keeps a smoothly scaled edge as it is.
@@ -32,8 +34,8 @@ void decodeRows(jpeg_decompress_struct& decoder, PixelSize shown, SDL_Surface** 
     JDIMENSION width = std::min<JDIMENSION>(static_cast<JDIMENSION>(shown.width) + 1, decoder.output_width);
     const JDIMENSION rows = std::min<JDIMENSION>(static_cast<JDIMENSION>(shown.height) + 1, decoder.output_height);
     if (width < decoder.output_width) jpeg_crop_scanline(&decoder, &left, &width);
-    *part = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(decoder.output_width), static_cast<int>(rows), 24,
-                                           SDL_PIXELFORMAT_RGB24);
+    *part = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(decoder.output_width), static_cast<int>(rows), 32,
+                                           SDL_PIXELFORMAT_XRGB8888);
     if (*part == nullptr) return;
     while (decoder.output_scanline < rows) {
         JSAMPROW row = static_cast<JSAMPROW>((*part)->pixels) +

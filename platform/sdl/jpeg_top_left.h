@@ -2,7 +2,8 @@
 // Decoding of only the top-left part of a baseline JPEG picture: the part a
 // window shows when it draws the picture unscaled from its top-left corner.
 // The rest is never decoded nor held, which spares most of a large picture's
-// memory and decoding time. The pixels decoded are those SDL_image gives.
+// memory and decoding time. The pixels decoded are those SDL_image gives, in
+// the format of an X window of 24 colour bits (XRGB8888).
 
 #include <span>
 
