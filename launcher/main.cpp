@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/desktop_backend.h"
 #include "window/form1.h"
@@ -9,10 +10,12 @@
 int main() {
     try {
         // The backend decodes the built-in picture while it connects to the
-        // display, and only as far as the window shows it from its top-left corner.
+        // display, and only as far as the window shows it from its top-left
+        // corner, and meanwhile readies the labels' faces.
         const platform::PixelSize shown{platform::toPixels(window::kForm1.width),
                                         platform::toPixels(window::kForm1.height)};
-        platform::DesktopBackend backend(std::string(window::kProgramName), window::backgroundPicture(), shown);
+        const std::vector<platform::LabelSettings> labels = Form1::definedLabels();
+        platform::DesktopBackend backend(std::string(window::kProgramName), window::backgroundPicture(), shown, labels);
         Form1 form(backend);
         form.run();
     } catch (const platform::DesktopBackend::NoDisplay&) {

@@ -23,6 +23,12 @@ platform::LabelSettings Form1::settingsOf(const LabelDefinition& label) {
     return settings;
 }
 
+std::vector<platform::LabelSettings> Form1::definedLabels() {
+    const Labels& all = kLabels;
+    return {settingsOf(all.Label3), settingsOf(all.Label2), settingsOf(all.ExitSet),
+            settingsOf(all.MinLabel), settingsOf(all.ExitLabel), settingsOf(all.Label1)};
+}
+
 namespace {
 
 platform::FormSettings formSettings(const WindowSettings& form) {

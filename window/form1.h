@@ -53,6 +53,9 @@ public:
     void MinLabel_Click();
     void ExitLabel_Click();
 
+    // The settings of every label the window defines, in its order.
+    static std::vector<platform::LabelSettings> definedLabels();
+
 protected:
     platform::FocusOrder focusOrder() override;
 

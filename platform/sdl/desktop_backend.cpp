@@ -97,7 +97,7 @@ std::optional<FocusMove> moveForKey(SDL_Keycode key, bool shift) {
 }  // namespace
 
 DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
-                               PixelSize firstPictureShown)
+                               PixelSize firstPictureShown, std::span<const LabelSettings> labelsShown)
     : programName_(std::move(programName)),
       text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
     // Software drawing: the GPU paths cost several times the start-up time and
@@ -128,11 +128,16 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
             noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
-        // Fontconfig's set-up, the first picture's decoding and the reading of
-        // the desktop's scale take as long as SDL_Init and need nothing from
-        // it, so they run beside it. The threads end here, before the
-        // environment is put back.
-        std::thread fontSetUp([this] { text_.loadConfiguration(); });
+        // Fontconfig's set-up with the labels' faces, the first picture's
+        // decoding and the reading of the desktop's scale take as long as
+        // SDL_Init and need nothing from it, so they run beside it. The
+        // threads end here, before the environment is put back.
+        std::thread fontSetUp([this, labelsShown] {
+            text_.loadConfiguration();
+            for (const LabelSettings& label : labelsShown) {
+                if (label.visible) text_.prepare(label.font, label.caption);
+            }
+        });
         std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
             firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
             if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);

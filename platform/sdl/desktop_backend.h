@@ -12,7 +12,7 @@
 // and click count, releases outside the window included; redrawing on expose
 // and restore; the report on standard error and in a modal message box;
 // picture decoding (the first picture only as far as the window shows it,
-// when it is a JPEG). Characters a label's face lacks come from another face
+// when it is a JPEG, and into the window's pixel format). Characters a label's face lacks come from another face
 // that has them; bytes that are not UTF-8 show as replacement marks; with no
 // font at all, why is shown in a message box before the program ends. A close
 // request from the window system, termination and hang-up end the program, at
@@ -47,6 +47,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/label.h"
 #include "platform/runtime/pad_directions.h"
 #include "platform/sdl/sdl_text.h"
 
@@ -59,9 +60,11 @@ public:
     // when asked for those very bytes. `firstPictureShown`, when given, is
     // the most of it the window can show (its client area): a JPEG is decoded
     // only that far.
+    // `labelsShown`: labels the window will show, whose faces are opened and
+    // captions rendered once meanwhile too, at 96 dots per inch.
     // `programName` names the program in the line it writes when it cannot go on.
     DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
-                   PixelSize firstPictureShown = {});
+                   PixelSize firstPictureShown = {}, std::span<const LabelSettings> labelsShown = {});
     // Thrown by the constructor, once the line saying so is written, when no
     // display can be opened; what was set up beside it goes with the unwinding.
     struct NoDisplay {};

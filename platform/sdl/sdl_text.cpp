@@ -152,29 +152,46 @@ std::vector<SdlText::TextRun> SdlText::runsOf(const Font& font, std::string_view
 // The face for a font, or for one character the font's own face lacks (its
 // own face again when no face has it).
 TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
+    if (TTF_Font* face = openedFaceFor(font, missing)) return face;
+    const FaceMatch& match = matchFor(font, missing);
+    if (match.file.empty()) {
+        fail_("no font to draw text with", noFont_.empty() ? "no font matches " + font.face : noFont_);
+    } else {
+        fail_("cannot open the font " + match.file, TTF_GetError());
+    }
+    std::abort();  // the failure handler does not return
+}
+
+TTF_Font* SdlText::openedFaceFor(const Font& font, char32_t missing) {
     const FaceKey key = faceKey(font, missing);
     if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
 
     const FaceMatch& match = matchFor(font, missing);
     TTF_Font* face = nullptr;
     if (match.lacksCharacter) {
-        face = faceFor(font);
+        face = openedFaceFor(font, 0);
     } else if (!match.file.empty()) {
         int style = TTF_STYLE_NORMAL;
         if (match.madeUpBold) style |= TTF_STYLE_BOLD;
         if (match.madeUpItalic) style |= TTF_STYLE_ITALIC;
         face = openFace(match.file, match.index, pixelsForPoints(font.sizePoints), style);
     }
-    if (face == nullptr) {
-        if (match.file.empty()) {
-            fail_("no font to draw text with", noFont_.empty() ? "no font matches " + font.face : noFont_);
-        } else {
-            fail_("cannot open the font " + match.file, TTF_GetError());
-        }
-        std::abort();  // the failure handler does not return
-    }
-    faces_.emplace(key, face);
+    if (face != nullptr) faces_.emplace(key, face);
     return face;
+}
+
+// Only text that its font's own face draws whole is prepared: nothing here
+// may fail, and no other face is looked for.
+void SdlText::prepare(const Font& font, std::string_view text) {
+    TTF_Font* face = openedFaceFor(font, 0);
+    if (face == nullptr) return;
+    const std::string valid = validUtf8(text);
+    for (std::size_t i = 0; i < valid.size();) {
+        if (TTF_GlyphIsProvided32(face, decodeUtf8(valid, i)) == 0) return;
+    }
+    textWidth(font, valid);
+    if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, valid.c_str(), SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE}))
+        SDL_FreeSurface(rendered);
 }
 
 SdlText::FaceKey SdlText::faceKey(const Font& font, char32_t missing) {

@@ -38,6 +38,12 @@ public:
     // it may run on another thread meanwhile; it comes before any other call.
     void loadConfiguration();
 
+    // Opens a font's face and renders a text in it once, so that measuring and
+    // drawing that text later find its face, width and glyphs ready. It may
+    // run on another thread, after loadConfiguration and before any other
+    // call; what it cannot do it leaves to them, which report any failure.
+    void prepare(const Font& font, std::string_view text);
+
     // One line of any bytes in a font: its width and the font's line height.
     PixelSize measure(const Font& font, std::string_view text);
 
@@ -56,6 +62,8 @@ private:
     int textWidth(const Font& font, std::string_view text);
     std::vector<TextRun> runsOf(const Font& font, std::string_view text);
     TTF_Font* faceFor(const Font& font, char32_t missing = 0);
+    // The same, or null when it cannot be opened.
+    TTF_Font* openedFaceFor(const Font& font, char32_t missing);
     // What fontconfig found for a font's face name, weight and slant, and for
     // a character looked for (0 for the font's own face).
     struct FaceMatch {
