@@ -1,6 +1,5 @@
 #include "platform/sdl/desktop_backend.h"
 
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -117,11 +116,6 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     chooseDisplayDrivers();
     prepareSessionEnd();  // first: it readies Xlib for threads
     letLateWakeUpsPass();
-    // The threads below would each get a heap of their own, whose pages stay
-    // resident once they end; they share the program's.
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, 1);
-#endif
     int initialised = 0;
     {
         // Nothing here reads typed text, so the window system's compose table,
