@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -128,13 +129,16 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
             noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
-        // Fontconfig's set-up with the labels' faces, the first picture's
-        // decoding and the reading of the desktop's scale take as long as
-        // SDL_Init and need nothing from it, so they run beside it. The
-        // threads end here, before the environment is put back.
-        std::thread fontSetUp([this, labelsShown] {
+        // Fontconfig's set-up, the first picture's decoding and the reading
+        // of the desktop's scale take as long as SDL_Init and need nothing
+        // from it, so they run beside it. The threads end here, before the
+        // environment is put back. The labels are readied while SDL_Init
+        // lasts, and no longer: those left are readied as they are drawn.
+        std::atomic<bool> initDone{false};
+        std::thread fontSetUp([this, labelsShown, &initDone] {
             text_.loadConfiguration();
             for (const LabelSettings& label : labelsShown) {
+                if (initDone) break;
                 if (label.visible) text_.prepare(label.font, label.caption);
             }
         });
@@ -145,6 +149,7 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
         initialised = SDL_Init(SDL_INIT_VIDEO);
+        initDone = true;
         fontSetUp.join();
         firstPictureDecoding.join();
         scaleReading.join();
