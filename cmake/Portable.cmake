@@ -59,11 +59,13 @@ if(NOT sdl_symbols MATCHES " 0+18 D X11_bootstrap\n" OR NOT sdl_symbols MATCHES 
 endif()
 
 # What the static archives need beside them, linked into every program that
-# links them: the stand-ins for SDL's left-out drivers, and what keeps the C
-# library's newest symbols out.
+# links them: the stand-ins for SDL's left-out drivers and SDL_image's unused
+# decoders, and what keeps the C library's newest symbols out.
 add_library(portable_glue OBJECT
+  platform/portable/left_out_image_decoders.cpp
   platform/portable/left_out_sdl_drivers.cpp
   platform/portable/older_c_library.cpp)
+target_include_directories(portable_glue PRIVATE ${SDL2_IMAGE_INCLUDE_DIRS} ${SDL2_INCLUDE_DIRS})
 
 get_directory_property(imported_targets IMPORTED_TARGETS)
 foreach(target IN LISTS imported_targets)
