@@ -92,13 +92,14 @@ TEST_F(SdlTextTest, BrokenBytesMeasureAsReplacementMarks) {
 
 TEST_F(SdlTextTest, CharactersTheFaceLacksComeFromAnotherFace) {
     const Font font = labelFont();
-    // U+301A is in few faces; U+10FFFD, a private code point, in none: it shows
-    // as the font's own mark for a missing character.
+    // U+2603 is in DejaVu Sans (installed with the tests) and not in the label's
+    // face; U+10FFFD, a private code point, is in none: it shows as the font's
+    // own mark for a missing character.
     const int lacking = text.measure(font, "\xF4\x8F\xBF\xBD").width;
-    const int found = text.measure(font, "\xE3\x80\x9A").width;
+    const int found = text.measure(font, "\xE2\x98\x83").width;
     EXPECT_GT(found, 0);
     EXPECT_NE(found, lacking) << "drawn from a face that has it, not as the missing mark";
-    EXPECT_EQ(text.measure(font, "a\xE3\x80\x9A").width, text.measure(font, "a").width + found) << "runs add up";
+    EXPECT_EQ(text.measure(font, "a\xE2\x98\x83").width, text.measure(font, "a").width + found) << "runs add up";
 }
 
 TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
