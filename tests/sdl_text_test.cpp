@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -189,6 +190,59 @@ private:
 
 }  // namespace
 
+// Text readied ahead measures and draws as text that was not: readying changes
+// what is kept, never what is shown, whatever the text holds. (One text object
+// at a time: each ends fontconfig's caches with it.)
+TEST(SdlTextPrepared, MeasuresAndDrawsAsTextNotPrepared) {
+    const auto fontOf = [](float points, int weight) {
+        Font font;
+        font.sizePoints = points;
+        font.weight = weight;
+        font.italic = true;
+        return font;
+    };
+    struct Case {
+        Font font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {fontOf(13.5f, 700), "Current launch routine:"},
+        {fontOf(24, 700), "EXIT"},
+        {fontOf(13.5f, 400), "Minimise on launch"},
+        {fontOf(12, 700), "a\xE2\x98\x83 lacked by the face"},
+        {fontOf(9.75f, 700), "Caf\xE9"},
+        {fontOf(9.75f, 700), ""},
+    };
+    struct Shown {
+        PixelSize size;
+        std::vector<Uint8> pixels;
+    };
+    const auto show = [&](bool prepare) {
+        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
+        text.loadConfiguration();
+        if (prepare) {
+            for (const Case& c : cases) EXPECT_NO_THROW(text.prepare(c.font, c.text)) << c.text;
+        }
+        std::vector<Shown> shown;
+        for (const Case& c : cases) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(surface, nullptr, 0xFF000000);
+            text.drawInBox(surface, {10, 10, 380, 80}, c.font, 0x0000FFFF, c.text, true, Alignment::Centre);
+            const auto* bytes = static_cast<const Uint8*>(surface->pixels);
+            shown.push_back({text.measure(c.font, c.text), {bytes, bytes + surface->h * surface->pitch}});
+            SDL_FreeSurface(surface);
+        }
+        return shown;
+    };
+    const std::vector<Shown> unprepared = show(false);
+    const std::vector<Shown> prepared = show(true);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].text);
+        EXPECT_EQ(prepared[k].size, unprepared[k].size);
+        EXPECT_TRUE(prepared[k].pixels == unprepared[k].pixels) << "drawn alike";
+    }
+}
+
 TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFailureSaysWhereNoneWas) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "text-test-XXXXXX").string();
@@ -240,6 +294,7 @@ TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFail
         Font font;
         font.weight = 700;
         font.italic = true;
+        EXPECT_NO_THROW(text.prepare(font, "EXIT")) << "readying leaves any failure to the measuring";
         if (c.drawn) {
             EXPECT_GT(text.measure(font, "EXIT").width, 0);
         } else {
