@@ -247,7 +247,8 @@ void Win32Backend::createWindow(const WindowLook& look) {
                                 WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, place.x, place.y, clientSize_.width,
                                 clientSize_.height, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
-        writeToStandardError(programName_ + ": cannot create the window\n");
+        writeToStandardError(programName_ + ": cannot create the window (system error " +
+                             std::to_string(::GetLastError()) + ")\n");
         ::ExitProcess(1);
     }
     // The scale of the monitor it stands on, known once it stands there.

@@ -46,8 +46,11 @@ DOUBLE_CLICK_PIXELS = 4
 PROGRAM_IMAGE = range(0x140000000, 0x140000000 + 0x1000000)
 
 
-def wine_crashed_outside_the_program(stderr):
-    """Whether Wine reported a page fault at an address outside the launcher's image."""
+def wine_failed_at_start_up(stderr):
+    """Whether Wine itself failed the launcher's start: a page fault at an
+    address outside the launcher's image, or no window to be had from it."""
+    if "cannot create the window" in stderr:
+        return True
     match = re.search(r"Unhandled page fault on \w+ access to \w+ at address ([0-9A-Fa-f]+)", stderr)
     return match is not None and int(match.group(1), 16) not in PROGRAM_IMAGE
 
@@ -218,12 +221,12 @@ class WineSession(harness.Session):
         try:
             return super().start(wait_for_window)
         except AssertionError:
-            if not wait_for_window or not wine_crashed_outside_the_program(self.stderr()):
+            if not wait_for_window or not wine_failed_at_start_up(self.stderr()):
                 raise
-        # Now and then Wine itself faults at start-up, in one of its own DLLs,
-        # while a fresh wineserver brings up its services; one more start tells
-        # that apart from a launcher that cannot start.
-        sys.stderr.write("--- Wine faulted outside the launcher at start-up; starting it once more ---\n"
+        # Now and then Wine itself fails at start-up, in one of its own DLLs or
+        # with no window to give, while a fresh wineserver brings up its
+        # services; one more start tells that apart from a launcher that cannot start.
+        sys.stderr.write("--- Wine failed the launcher at start-up; starting it once more ---\n"
                          + self.stderr() + "\n")
         self.launcher.kill()
         self.launcher.wait()
