@@ -53,18 +53,24 @@ class BackgroundTest(harness.TestCase):
                                         (point, shot.pixel(*point), built_in.pixel(*point)))
                 s.close()
 
-    def test_a_file_that_is_no_picture_is_reported_and_the_built_in_stays(self):
-        game = self.game(["Game.exe"])
-        game.add_file("ProgManBack", b"this is no picture\n")
-        s = self.session(game, start=False).start(wait_for_window=False)
+    def assertReportedAndTheBuiltInShown(self, s):
+        """A 481 report at start-up; once it is dismissed, the window shows the
+        built-in picture. Returns the launcher's stderr."""
         report = s.wait_for_report()
-        self.assertIn("Invalid picture", self.assertReportOnStderr(s, 481))
+        text = self.assertReportOnStderr(s, 481)
         s.dismiss_report(report)
         s.wait_for_window()
         shot, built_in = s.window_shot(), self.built_in()
         for point in INSIDE + OUTSIDE:
             self.assertTrue(close_to(shot.pixel(*point), built_in.pixel(*point), 8),
                             (point, shot.pixel(*point), built_in.pixel(*point)))
+        return text
+
+    def test_a_file_that_is_no_picture_is_reported_and_the_built_in_stays(self):
+        game = self.game(["Game.exe"])
+        game.add_file("ProgManBack", b"this is no picture\n")
+        s = self.session(game, start=False).start(wait_for_window=False)
+        self.assertIn("Invalid picture", self.assertReportedAndTheBuiltInShown(s))
         s.click(harness.label_point(0))
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
 
@@ -80,15 +86,9 @@ class BackgroundTest(harness.TestCase):
                 if size:
                     os.truncate(game.file("ProgManBack"), size)
                 s = self.session(game, start=False).start(wait_for_window=False)
-                report = s.wait_for_report()
-                harness.wait_until(lambda: "Run-time error '481':" in s.stderr(), "the report on stderr")
-                s.dismiss_report(report)
-                s.wait_for_window()
-                shot, built_in = s.window_shot(), self.built_in()
-                for point in INSIDE + OUTSIDE:
-                    self.assertTrue(close_to(shot.pixel(*point), built_in.pixel(*point), 8),
-                                    (point, shot.pixel(*point), built_in.pixel(*point)))
+                self.assertReportedAndTheBuiltInShown(s)
                 s.close()
+
 
 if __name__ == "__main__":
     harness.main()
