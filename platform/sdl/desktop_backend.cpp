@@ -1,9 +1,7 @@
 #include "platform/sdl/desktop_backend.h"
 
 #include <stdlib.h>
-#ifdef __GLIBC__
 #include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -158,9 +156,7 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         scaleReading.join();
     }
     // What the threads freed stays resident in their heaps unless handed back.
-#ifdef __GLIBC__
     malloc_trim(0);
-#endif
     if (initialised != 0) {
         std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError() << '\n';
         throw NoDisplay{};

@@ -552,7 +552,6 @@ void Win32Backend::paint() {
         ::DeleteObject(back);
         if (form_ != nullptr) {
             // Every picture the form holds came from decodePicture.
-            // Every picture the form holds came from decodePicture.
             if (const PicturePtr& picture = form_->Picture())
                 drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*shown(picture)), clientSize_);
             drawLabels(buffer.dc());
