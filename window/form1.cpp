@@ -24,9 +24,9 @@ platform::LabelSettings Form1::settingsOf(const LabelDefinition& label) {
 }
 
 std::vector<platform::LabelSettings> Form1::definedLabels() {
-    const Labels& all = kLabels;
-    return {settingsOf(all.Label3), settingsOf(all.Label2), settingsOf(all.ExitSet),
-            settingsOf(all.MinLabel), settingsOf(all.ExitLabel), settingsOf(all.Label1)};
+    std::vector<platform::LabelSettings> labels;
+    for (const auto member : kCreationOrder) labels.push_back(settingsOf(kLabels.*member));
+    return labels;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // which the window creates them, each one's place and look in one row. Positions and
 // sizes are twips; colours &H00BBGGRR.
 
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -68,9 +69,11 @@ inline constexpr Labels kLabels{
     .Label1 = {"Label1", 240, 750, 825, 240, true, "Label1", 0x00FFFFFF, 9.75f, 700, true, Alignment::Left, true},
 };
 
-// The keyboard's way through the window: every program label, as the grid
-// stands, then these captions, top to bottom in a column of their own.
-inline constexpr std::string_view kFocusSide[] = {"ExitSet", "Label3", "MinLabel", "ExitLabel"};
+// The labels in creation order, for what must know them before the window
+// exists; every label of Labels is here, or this does not compile.
+inline constexpr LabelDefinition Labels::*kCreationOrder[] = {&Labels::Label3,   &Labels::Label2,    &Labels::ExitSet,
+                                                               &Labels::MinLabel, &Labels::ExitLabel, &Labels::Label1};
+static_assert(std::size(kCreationOrder) * sizeof(LabelDefinition) == sizeof(Labels), "a label left out of the order");
 
 // The built-in background picture (a baseline JPEG, 1280 x 1024) and icon (ICO,
 // one 32 x 32 image in 16 colours), compiled into the program.
