@@ -25,6 +25,7 @@ PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes) 
 void HeadlessBackend::showReport(std::string_view title, std::string_view text) {
     reports.emplace_back(text);
     std::cerr << title << ": " << text << '\n';
+    if (duringReport) duringReport();
 }
 
 }  // namespace platform

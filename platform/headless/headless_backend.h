@@ -3,7 +3,7 @@
 // injected by the caller and every effect on the window recorded.
 //
 // Implements: the desktop's scale (as set), window position, minimise and
-// restore, shown and hidden state, reports
+// restore, shown and hidden state, reports and what a screen reader is told
 // (recorded, and copied to standard error), picture decoding (SDL_image, no
 // video), text measuring by a fixed rule (half the font's pixel size a byte,
 // 1.25 times it high).
@@ -12,6 +12,7 @@
 // Form::moveFocus/activateFocus for keys, and Form::watchStarts for the
 // started programs).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
     void runEventLoop(Form&) override {}
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override {
+        accessibleChanges.push_back({change, label});
+    }
 
     // What the window has been through.
     WindowLook look;
@@ -45,6 +49,14 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
+    struct Change {
+        AccessibleChange change;
+        const Label* label;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> accessibleChanges;
+    // Called inside each report, as a screen reader's request arriving while it is up.
+    std::function<void()> duringReport;
 };
 
 }  // namespace platform
