@@ -181,6 +181,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 }
 
 DesktopBackend::~DesktopBackend() {
+    accessibility_.reset();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(ownBackdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -189,6 +190,7 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
+    title_ = look.title;
     const PixelSize size = scaled(look.clientSize, scale_);
     SDL_Rect screen{0, 0, size.width, size.height};
     SDL_GetDisplayBounds(0, &screen);
@@ -273,8 +275,15 @@ void DesktopBackend::runEventLoop(Form& form) {
     if (dirty_) draw();
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
+    // Nor does accessibility, which costs nothing where no bus is.
+    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_);
     SDL_Event event;
     while (true) {
+        // Screen readers' requests first: an action they asked for may start a program to watch.
+        if (accessibility_) {
+            accessibility_->serve();
+            if (form.ended()) return;
+        }
         const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
         if (form.ended()) return;
         if (const std::optional<FocusMove> move = padDirections_.repeatDue(SDL_GetTicks64())) form.moveFocus(*move);
@@ -413,6 +422,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    return;
                 default: return;
             }
         default: return;
@@ -431,8 +444,13 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    if (accessibility_) accessibility_->refuseWaiting();
     // The box stood over the window.
     dirty_ = true;
+}
+
+void DesktopBackend::accessibleChange(AccessibleChange change, const Label* label) {
+    if (accessibility_) accessibility_->changed(change, label);
 }
 
 void DesktopBackend::draw() {

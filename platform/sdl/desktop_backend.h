@@ -33,12 +33,15 @@
 // up, and when plugged in): the D-pad and left stick move the focus, the
 // south button activates it; while none is plugged in the loop wakes twice a
 // second for SDL to find one, while one is it reads them every 16 ms.
+// Screen readers: the window's labels as ATK objects over AT-SPI
+// (desktop_accessibility.h), set up after the first frame where a bus is.
 // Lacks: text input, pointer motion and wheel events, a change of scale while
 // it runs, a scaled report box, repainting while the report box is up, the
 // keyboard or a pad in the report box beyond what the system's box does.
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +52,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_directions.h"
+#include "platform/sdl/desktop_accessibility.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -87,6 +91,7 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override;
 
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
@@ -132,6 +137,10 @@ private:
     PicturePtr firstPicture_;
 
     SdlText text_;
+
+    // Screen readers' view of the window, once the first frame is up and where a bus is.
+    std::string title_;
+    std::unique_ptr<DesktopAccessibility> accessibility_;
 };
 
 }  // namespace platform
