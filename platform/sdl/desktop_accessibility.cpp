@@ -112,11 +112,10 @@ struct DesktopAccessibility::State {
         const auto found = placeOf.find(object->label);
         return found != placeOf.end() ? &items[found->second] : nullptr;
     }
-    AtkObject* make(Kind kind, const Label* label) {
-        auto* object = static_cast<Object*>(atk.g_object_new(kind == Kind::Label ? labelType
-                                                             : kind == Kind::Frame ? componentType
-                                                                                   : objectType,
-                                                             nullptr));
+    // `acts`: a label's object with an action to offer.
+    AtkObject* make(Kind kind, const Label* label, bool acts = false) {
+        const GType type = acts ? labelType : kind == Kind::Application ? objectType : componentType;
+        auto* object = static_cast<Object*>(atk.g_object_new(type, nullptr));
         object->kind = kind;
         object->label = label;
         atk.atk_object_initialize(&object->atk, nullptr);
@@ -125,8 +124,10 @@ struct DesktopAccessibility::State {
     // The label's object, made when first needed.
     AtkObject* objectFor(const AccessibleItem& item) {
         auto found = children.find(item.label);
-        if (found == children.end())
-            found = children.emplace(item.label, Child{make(Kind::Label, item.label), validUtf8(item.name)}).first;
+        if (found == children.end()) {
+            AtkObject* object = make(Kind::Label, item.label, item.role == AccessibleRole::PushButton);
+            found = children.emplace(item.label, Child{object, validUtf8(item.name)}).first;
+        }
         return found->second.object;
     }
     void tellChanges();
