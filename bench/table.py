@@ -1,6 +1,6 @@
 """Prints the benchmark table from one run's figures.
 
-  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS
+  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS ACCESSIBILITY
 
 STARTUP_SAMPLES has one line per start-up: case, round, then map_timer's
 microseconds to map and to first frame, and the peak resident size in kB. Start-up ratios are the medians of the ratios within each round, so
@@ -8,7 +8,10 @@ that the machine's drift between rounds cancels out. RUNTIME_JSON is Google
 Benchmark's output with median aggregates; each of its benchmarks times the
 runtime and the bare way side by side and reports the bare time and the ratio
 as counters. IDLE_TICKS has one line per program: case, then its CPU ticks
-over 10 s shown and over 10 s minimised.
+over 10 s shown and over 10 s minimised (the cases ending in _bus with the
+accessibility bus running). ACCESSIBILITY has one line per program: case, the
+median and the longest time in ms that it took to answer a screen reader's
+request while idle, and its peak resident size in kB after that.
 """
 
 import collections
@@ -42,6 +45,14 @@ def read_idle(path):
     return ticks
 
 
+def read_accessibility(path):
+    figures = {}  # case -> (median ms, longest ms, peak kB)
+    for line in open(path):
+        case, median, longest, peak = line.split()
+        figures[case] = (float(median), float(longest), int(peak))
+    return figures
+
+
 def median_ratio(numerators, denominators):
     rounds = sorted(set(numerators) & set(denominators))
     return statistics.median(numerators[r] / denominators[r] for r in rounds)
@@ -51,6 +62,7 @@ def main():
     startups = read_startups(sys.argv[1])
     runtime = read_runtime(sys.argv[2])
     idle = read_idle(sys.argv[3])
+    accessibility = read_accessibility(sys.argv[4])
     rows = []
 
     def startup(case, measure):
@@ -100,6 +112,15 @@ def main():
         shown, minimised = idle[case]
         row("%s: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised), target="0 / 0",
             met=shown == 0 and minimised == 0)
+    for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
+        shown, minimised = idle[case + "_bus"]
+        row("%s, accessibility bus: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised),
+            target="0 / 0", met=shown == 0 and minimised == 0)
+        median, longest, peak = accessibility[case]
+        row("%s, accessibility bus: a request answered" % name, "%.2f ms" % median, None, "", "<= 10 ms",
+            median <= 10)
+        row("%s, accessibility bus: longest of 50 requests" % name, "%.2f ms" % longest)
+        row("%s, accessibility up: peak RSS" % name, "%.1f MB" % (peak / 1024))
 
     for count in (10, 1000, 10000):
         case = "launcher_%d" % count
@@ -131,7 +152,7 @@ def main():
     for r in rows:
         print(line(r))
     print()
-    print("Start-up: medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
+    print("Start-up (with the accessibility bus running): medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
           " in turns." % rounds)
 
 

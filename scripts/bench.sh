@@ -5,7 +5,10 @@
 # BENCH_WM=openbox) of the program of every day and of the portable one
 # (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
 # many programs, CPU time while the window is shown and while it is minimised,
-# the file list's re-read and the cleanup against bare system calls.
+# the file list's re-read and the cleanup against bare system calls. Start-up
+# is timed with an accessibility bus running, as a desktop with a screen reader
+# has it; idle CPU time with it and without any bus; with it, how soon an idle
+# launcher answers a screen reader.
 #   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
 #   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
 set -euo pipefail
@@ -45,6 +48,16 @@ done
 for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
+# A session bus of our own, with the accessibility bus started on it.
+bus_pid=$scratch/bus-pid
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" 4>"$bus_pid"
+pids+=("$(cat "$bus_pid")")
+bus=$(head -n1 "$scratch/bus-address")
+DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+  org.a11y.Bus.GetAddress >/dev/null
+export DBUS_SESSION_BUS_ADDRESS=$bus
+unset AT_SPI_BUS_ADDRESS
+
 # The server numbers itself; -noreset keeps it from resetting whenever its last
 # client leaves between two runs; map_timer needs its black root (-br).
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$scratch/display" >/dev/null 2>&1 &
@@ -80,8 +93,10 @@ for round in $(seq 0 "$rounds"); do
 done
 
 # Idle: CPU ticks (utime + stime) over 10 s with the window shown, then 10 s
-# with it minimised, on a server of its own with openbox, which minimises.
-echo "Idle: 10 s shown and 10 s minimised of each program" >&2
+# with it minimised, on a server of its own with openbox, which minimises;
+# without any bus, and with the accessibility bus, once a screen reader has
+# been answered (how soon, and the peak resident size after).
+echo "Idle: 10 s shown and 10 s minimised of each program, without a bus and with the accessibility bus" >&2
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$scratch/idle-display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/idle-display" ] && break; sleep 0.05; done
@@ -90,18 +105,28 @@ DISPLAY=$idle_display openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-for name in launcher_demo portable_demo; do
+for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
   home=$scratch/demo
-  [ "$name" = launcher_demo ] || home=$scratch/portable-demo
-  (cd "$home" && DISPLAY=$idle_display exec "./~OXRProgMan") &
+  [ "${name#launcher_demo}" = "$name" ] && home=$scratch/portable-demo
+  bus_env=(-u DBUS_SESSION_BUS_ADDRESS)
+  [ "${name%_bus}" = "$name" ] || bus_env=(DBUS_SESSION_BUS_ADDRESS="$bus")
+  (cd "$home" && DISPLAY=$idle_display exec env "${bus_env[@]}" "./~OXRProgMan") &
   pid=$!
   pids+=("$pid")
   window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
   sleep 1
+  if [ "${name%_bus}" != "$name" ]; then
+    answer=$(/usr/bin/python3 bench/accessibility_probe.py "$pid")
+    sleep 1
+  fi
   before=$(ticks "$pid"); sleep 10; shown=$(($(ticks "$pid") - before))
   DISPLAY=$idle_display xdotool windowminimize --sync "$window"
   sleep 1
   before=$(ticks "$pid"); sleep 10; minimised=$(($(ticks "$pid") - before))
+  if [ "${name%_bus}" != "$name" ]; then
+    peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    echo "${name%_bus} $answer $peak" >>"$scratch/accessibility"
+  fi
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   echo "$name $shown $minimised" >>"$scratch/idle"
@@ -115,4 +140,4 @@ echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare 
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo
-python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle"
+python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle" "$scratch/accessibility"
