@@ -4,19 +4,25 @@
 // frame, the window, whose children are the window's accessible items
 // (platform/runtime/accessible_items.h), made as they are first asked for.
 //
-// Implements: an AtkUtil whose root is the application object and whose global
-// event listeners are signal emission hooks (what the bridge forwards events
-// through); for each object its name, role, parent, index, children and
-// states (enabled, sensitive, visible, showing; focusable and focused for
-// labels that act; active for the frame while the window has the focus;
-// defunct once gone); AtkComponent (extents in the screen's, the window's or
-// the parent's pixels; the child at a point); AtkAction on labels that act
-// ("click", carried out after the request has been answered, on the window's
-// loop, as a click is). Events: focused as the focus moves or the window gains
-// or loses the focus, active on the frame, accessible-name when a caption
-// changes, children-changed when labels come or go.
-// Lacks: key event listeners, grabbing the focus from a screen reader, text,
-// bounds-changed events (a screen reader asks for a box when it needs one).
+// Implements:
+// - an AtkUtil whose root is the application object, and whose global event
+//   listeners (what the bridge forwards events through) are signal emission
+//   hooks;
+// - for each object: name, role, parent, index, children and states (enabled,
+//   sensitive, visible, showing; focusable and focused for labels that act;
+//   active for the frame while the window has the focus; defunct once gone);
+// - AtkComponent: extents in the screen's, the window's or the parent's
+//   pixels; the child at a point;
+// - AtkAction on labels that act: "click", carried out on the window's loop
+//   once the request has been answered, as a click is; refused while a report
+//   is up;
+// - events: focused as the focus moves or the window gains or loses the focus,
+//   active on the frame, accessible-name when a caption changes,
+//   children-changed when labels come or go.
+// Lacks:
+// - key event listeners; grabbing the focus from a screen reader;
+// - text, bounds-changed events (a screen reader asks for a box when it needs
+//   one).
 //
 // Everything runs on the window's thread. The GLib main context that the
 // bridge's connections live on is served by the window's loop: a

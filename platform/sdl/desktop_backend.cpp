@@ -124,14 +124,18 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     int initialised = 0;
     {
         // Nothing here reads typed text, so the window system's compose table,
-        // whose parsing takes most of SDL_Init's time, is left unread. SDL
-        // would open the session bus (or, with none named, fork a helper to
-        // look for one) for input methods and screen savers this window never
-        // uses: it is told there is none, so nothing forks beside the threads
-        // below and no bus connection is made. Screen readers reach the window
-        // later, once the environment is put back (desktop_accessibility.h).
+        // whose parsing takes most of SDL_Init's time, is left unread. With no
+        // session bus named, D-Bus would fork a helper to look for one, for
+        // input methods and screen savers this window never uses: it is told
+        // there is none, and nothing forks beside the threads below. A bus
+        // that is named is left alone: D-Bus keeps the first address it reads
+        // for the whole run, and screen readers reach the window through it
+        // (desktop_accessibility.h).
         const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
-        const EnvironmentOverride noSessionBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        std::optional<EnvironmentOverride> noBusSearch;
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+            noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        }
         // Fontconfig's set-up, the first picture's decoding and the reading
         // of the desktop's scale take as long as SDL_Init and need nothing
         // from it, so they run beside it. The threads end here, before the
