@@ -113,7 +113,14 @@ for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
   (cd "$home" && DISPLAY=$idle_display exec env "${bus_env[@]}" "./~OXRProgMan") &
   pid=$!
   pids+=("$pid")
-  window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+  # A window of the run before may still be going away as the search looks at
+  # it, which xdotool takes for a failure: it looks again.
+  window=
+  for _ in $(seq 50); do
+    window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   sleep 1
   if [ "${name%_bus}" != "$name" ]; then
     answer=$(/usr/bin/python3 bench/accessibility_probe.py "$pid")

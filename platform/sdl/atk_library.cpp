@@ -37,6 +37,8 @@ AtkLibrary load() {
     LAUNCHER_FIND(gobject, g_type_add_interface_static);
     LAUNCHER_FIND(gobject, g_type_class_ref);
     LAUNCHER_FIND(gobject, g_type_class_peek);
+    LAUNCHER_FIND(gobject, g_type_default_interface_ref);
+    LAUNCHER_FIND(gobject, g_type_default_interface_peek);
     LAUNCHER_FIND(gobject, g_type_from_name);
     LAUNCHER_FIND(gobject, g_object_new);
     LAUNCHER_FIND(gobject, g_object_ref);
@@ -50,6 +52,7 @@ AtkLibrary load() {
     LAUNCHER_FIND(atk, atk_util_get_type);
     LAUNCHER_FIND(atk, atk_component_get_type);
     LAUNCHER_FIND(atk, atk_action_get_type);
+    LAUNCHER_FIND(atk, atk_window_get_type);
     LAUNCHER_FIND(atk, atk_object_initialize);
     LAUNCHER_FIND(atk, atk_object_notify_state_change);
     LAUNCHER_FIND(atk, atk_state_set_new);

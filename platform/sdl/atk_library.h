@@ -24,6 +24,8 @@ struct AtkLibrary {
     void (*g_type_add_interface_static)(GType, GType, const GInterfaceInfo*);
     gpointer (*g_type_class_ref)(GType);
     gpointer (*g_type_class_peek)(GType);
+    gpointer (*g_type_default_interface_ref)(GType);
+    gpointer (*g_type_default_interface_peek)(GType);
     GType (*g_type_from_name)(const gchar*);
     gpointer (*g_object_new)(GType, const gchar*, ...);
     gpointer (*g_object_ref)(gpointer);
@@ -38,6 +40,7 @@ struct AtkLibrary {
     GType (*atk_util_get_type)();
     GType (*atk_component_get_type)();
     GType (*atk_action_get_type)();
+    GType (*atk_window_get_type)();
     void (*atk_object_initialize)(AtkObject*, gpointer);
     void (*atk_object_notify_state_change)(AtkObject*, AtkState, gboolean);
     AtkStateSet* (*atk_state_set_new)();

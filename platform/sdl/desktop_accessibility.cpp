@@ -329,8 +329,9 @@ guint addListener(GSignalEmissionHook listener, const gchar* eventType) {
     std::string signalName(event.substr(second + 1));
     const AtkLibrary& atk = state->atk;
     const GType type = atk.g_type_from_name(typeName.c_str());
-    // Only types whose signals are set up (classes in use) are listened to.
-    if (type == 0 || atk.g_type_class_peek(type) == nullptr) return 0;
+    // Only types whose signals are set up (classes and interfaces in use) are listened to.
+    if (type == 0 || (atk.g_type_class_peek(type) == nullptr && atk.g_type_default_interface_peek(type) == nullptr))
+        return 0;
     const guint signal = atk.g_signal_lookup(signalName.c_str(), type);
     if (signal == 0) return 0;
     const gulong hook = atk.g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr);
@@ -392,6 +393,7 @@ void DesktopAccessibility::State::tellChanges() {
     if (toldActive != focused) {
         toldActive = focused;
         atk.atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, focused);
+        atk.g_signal_emit_by_name(frame, focused ? "activate" : "deactivate");
     }
     const auto focusedItem = std::find_if(now.begin(), now.end(), [](const AccessibleItem& item) { return item.focused; });
     const Label* focus = focusedItem != now.end() ? focusedItem->label : nullptr;
@@ -435,6 +437,11 @@ std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SD
         componentType = atk->g_type_register_static(objectType, "LauncherAccessibleFrame", &info, GTypeFlags{});
         const GInterfaceInfo component{initialiseComponent, nullptr, nullptr};
         atk->g_type_add_interface_static(componentType, atk->atk_component_get_type(), &component);
+        // The frame is a window, whose signals tell its activation; labels
+        // inherit the interface, and never raise them.
+        const GInterfaceInfo windowInterface{nullptr, nullptr, nullptr};
+        atk->g_type_add_interface_static(componentType, atk->atk_window_get_type(), &windowInterface);
+        atk->g_type_default_interface_ref(atk->atk_window_get_type());
         labelType = atk->g_type_register_static(componentType, "LauncherAccessibleLabel", &info, GTypeFlags{});
         const GInterfaceInfo action{initialiseAction, nullptr, nullptr};
         atk->g_type_add_interface_static(labelType, atk->atk_action_get_type(), &action);

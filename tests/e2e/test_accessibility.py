@@ -197,7 +197,8 @@ class AccessibilityTest(harness.TestCase):
         game = self.game(["Game.exe", "Setup.exe"])
         s = self.session(game)
         frame = self.frame_of(s)
-        events = Events(self, "object:state-changed:focused", "object:property-change:accessible-name")
+        events = Events(self, "object:state-changed:focused", "object:property-change:accessible-name",
+                        "window:activate", "window:deactivate")
 
         # The routine cycles, and its name changes with an event.
         routine = frame[3]
@@ -241,6 +242,15 @@ class AccessibilityTest(harness.TestCase):
         events.wait_for(("object:property-change:accessible-name", "Exit on launch", 0), "the routine cycled again")
         self.assertTrue(routine.queryAction().doAction(0))
         events.wait_for(("object:property-change:accessible-name", "Minimise on launch", 0), "back at the first")
+
+        # Minimise's action minimises; the window's losing and regaining the
+        # focus is heard.
+        self.assertTrue(frame[5].queryAction().doAction(0))
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+        events.wait_for(("window:deactivate", harness.WINDOW_TITLE, 0), "the window's deactivation")
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+        events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+        harness.wait_until(lambda: "active" in states(frame), "the frame active again")
 
         # EXIT's action ends the launcher.
         self.assertTrue(frame[6].queryAction().doAction(0))
