@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <thread>
@@ -285,27 +286,43 @@ TEST_F(LaunchingTest, ProgramsStartedInARowAreEachWatchedOnTheirOwn) {
     click(form->Label1(2));
     settleStarts();
     EXPECT_EQ(waitForRecords(4).size(), 4u);
-    ASSERT_EQ(backend.reports.size(), 3u);
-    std::multiset<std::string> reported(backend.reports.begin(), backend.reports.end());
+    // Failures found together share one report, a line each.
+    std::multiset<std::string> reported;
     const std::string prefix = "Run-time error '5':\n\nInvalid procedure call or argument\n\n";
-    EXPECT_EQ(reported.count(prefix + (home / "Fails Late.exe").string() + " ended at once with exit status 4"), 1u);
-    EXPECT_EQ(reported.count(prefix + (home / "Fails Soon.exe").string() + " ended at once with exit status 5"), 2u);
+    for (const std::string& report : backend.reports) {
+        ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
+        std::istringstream lines(report.substr(prefix.size()));
+        for (std::string line; std::getline(lines, line);) reported.insert(line);
+    }
+    EXPECT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported.count((home / "Fails Late.exe").string() + " ended at once with exit status 4"), 1u);
+    EXPECT_EQ(reported.count((home / "Fails Soon.exe").string() + " ended at once with exit status 5"), 2u);
     EXPECT_FALSE(form->ended());
     EXPECT_TRUE(backend.shown);
 }
 
 TEST_F(LaunchingTest, EndWaitsForTheStartsBeforeItAndStillEndsWhenOneFails) {
     // EXIT clicked while a program is still in its grace period: that
-    // program's failure is reported, and the launcher ends as asked.
+    // program's failure is reported, and the launcher ends as asked. The window
+    // stays as End left it: hidden, and minimised if it was.
     addProgram("Game.exe", "delay_ms=200\nstatus=6\n");
-    start();
-    setRoutine("Just launch");
-    click(form->Label1(0));
-    click(form->ExitLabel);
-    EXPECT_FALSE(form->ended());
-    EXPECT_FALSE(backend.shown);
-    settleStarts();
-    ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_NE(backend.reports[0].find("Game.exe ended at once with exit status 6"), std::string::npos) << backend.reports[0];
-    EXPECT_TRUE(form->ended());
+    for (const char* routine : {"Just launch", "Minimise on launch"}) {
+        backend.reports.clear();
+        backend.minimised = false;
+        start();
+        form->setStartGracePeriod(std::chrono::seconds(10));
+        setRoutine(routine);
+        click(form->Label1(0));
+        const bool minimised = backend.minimised;
+        EXPECT_EQ(minimised, std::string(routine) == "Minimise on launch") << routine;
+        click(form->ExitLabel);
+        EXPECT_FALSE(form->ended()) << routine;
+        EXPECT_FALSE(backend.shown) << routine;
+        settleStarts();
+        ASSERT_EQ(backend.reports.size(), 1u) << routine;
+        EXPECT_NE(backend.reports[0].find("Game.exe ended at once with exit status 6"), std::string::npos) << backend.reports[0];
+        EXPECT_TRUE(form->ended()) << routine;
+        EXPECT_FALSE(backend.shown) << routine;
+        EXPECT_EQ(backend.minimised, minimised) << routine;
+    }
 }
