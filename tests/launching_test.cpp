@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -197,6 +198,42 @@ TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied
         fs::remove(home / c.name);
     }
     EXPECT_TRUE(recordsAfterGrace().empty());
+}
+
+// A file that is there but needs another that is not is reported naming what
+// is missing: the interpreter a script's first line names, or a program's
+// loader.
+TEST_F(LaunchingTest, AStartThatNeedsAMissingFileSaysWhichIsMissing) {
+    std::ifstream in(RECORDING_PROGRAM, std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t loader = program.find("/lib64/ld-linux-x86-64.so.2");
+    ASSERT_NE(loader, std::string::npos);
+    std::string noLoader = program;
+    noLoader[loader + 1] = 'X';  // "/Xib64/...": no such loader
+    struct Case {
+        const char* content;
+        const char* missing;  // as the report names it; null for a program's loader
+    };
+    const Case cases[] = {
+        {"#!/no/such/interpreter\necho\n", "/no/such/interpreter"},
+        {"#! \t/no/such/python -u\nprint(1)\n", "/no/such/python"},
+        {"#!/bin/sh\r\necho\r\n", "/bin/sh\\r"},  // a script saved with Windows line ends
+        {"#!/no/such/one", "/no/such/one"},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (home / "Needs.exe").string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << (c.content != nullptr ? std::string(c.content) : noLoader);
+        fs::permissions(file, fs::perms::owner_all);
+        backend.reports.clear();
+        start();
+        click(form->Label1(0));
+        ASSERT_EQ(backend.reports.size(), 1u) << (c.content ? c.content : "no loader");
+        const std::string detail = c.missing != nullptr
+                                       ? std::string(c.missing) + ", the interpreter named on the first line of " + file + ", is missing"
+                                       : file + " needs a program loader that is missing";
+        EXPECT_EQ(backend.reports[0], "Run-time error '53':\n\nFile not found\n\n" + detail);
+    }
 }
 
 // A program that ends within its grace period is judged by how it ended; one

@@ -3,6 +3,8 @@ report, with the window back and the launcher running, under every launch
 routine; one that starts well under "Exit on launch" ends the launcher once its
 grace period has passed."""
 
+import time
+
 import harness
 from harness import label_point, pid_alive, settle
 
@@ -48,6 +50,26 @@ class FailedStartTest(harness.TestCase):
         self.assertEqual(s.wait_for_exit(), 0)
         self.assertTrue(pid_alive(started["pid"]), "the started program ended with the launcher")
         self.assertEqual(s.stderr().count(expected), 3)
+
+    def test_a_program_that_ends_after_its_watch_started_well_however_late_that_is_seen(self):
+        # Late ends with a failure after its two seconds, while the report on
+        # Broken is up: once that is closed, no report on Late follows.
+        game = self.game(["Broken.exe", "Late.exe"])
+        game.add_file("Broken.exe.behaviour", self.BROKEN_BEHAVIOUR)
+        game.add_file("Late.exe.behaviour", b"delay_ms=2500\nstatus=1\n")
+        s = self.session(game, linger=30)
+        s.step_routine()  # Just launch
+        s.click(label_point(1))
+        started = time.monotonic()
+        s.click(BROKEN)
+        report = s.wait_for_report()
+        time.sleep(max(0.0, started + 4.5 - time.monotonic()))
+        s.dismiss_report(report)
+        time.sleep(1.5)
+        self.assertEqual(s.reports(), [], "a report on Late.exe")
+        self.assertNotIn("Late.exe ended", s.stderr())
+        self.assertEqual(s.stderr().count("Run-time error"), 1)
+        self.assertTrue(s.running())
 
 
 class ExitOnLaunchTest(harness.TestCase):
