@@ -5,6 +5,7 @@
 // what it answers on the window.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
