@@ -210,29 +210,33 @@ TEST_F(LaunchingTest, AStartThatNeedsAMissingFileSaysWhichIsMissing) {
     ASSERT_NE(loader, std::string::npos);
     std::string noLoader = program;
     noLoader[loader + 1] = 'X';  // "/Xib64/...": no such loader
+    // Outside the home directory, so that it is no program of the game's.
+    const std::string noLoaderFile = (records.parent_path() / "NoLoader").string();
+    std::ofstream(noLoaderFile, std::ios::binary) << noLoader;
+    fs::permissions(noLoaderFile, fs::perms::owner_all);
+    const std::string file = (home / "Needs.exe").string();
+    const std::string ofThisFile = ", the interpreter named on the first line of " + file;
     struct Case {
-        const char* content;
-        const char* missing;  // as the report names it; null for a program's loader
+        std::string content;  // of Needs.exe
+        std::string detail;   // of the report
     };
     const Case cases[] = {
-        {"#!/no/such/interpreter\necho\n", "/no/such/interpreter"},
-        {"#! \t/no/such/python -u\nprint(1)\n", "/no/such/python"},
-        {"#!/bin/sh\r\necho\r\n", "/bin/sh\\r"},  // a script saved with Windows line ends
-        {"#!/no/such/one", "/no/such/one"},
-        {nullptr, nullptr},
+        {"#!/no/such/interpreter\necho\n", "/no/such/interpreter" + ofThisFile + ", is missing"},
+        {"#! \t/no/such/python -u\nprint(1)\n", "/no/such/python" + ofThisFile + ", is missing"},
+        // A script saved with Windows line ends.
+        {"#!/bin/sh\r\necho\r\n", "/bin/sh\\r" + ofThisFile + ", is missing"},
+        {"#!/no/such/one", "/no/such/one" + ofThisFile + ", is missing"},
+        {noLoader, file + " needs a program loader that is missing"},
+        {"#!" + noLoaderFile + "\n", noLoaderFile + ofThisFile + ", needs a program loader that is missing"},
     };
     for (const Case& c : cases) {
-        const std::string file = (home / "Needs.exe").string();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << (c.content != nullptr ? std::string(c.content) : noLoader);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
         fs::permissions(file, fs::perms::owner_all);
         backend.reports.clear();
         start();
         click(form->Label1(0));
-        ASSERT_EQ(backend.reports.size(), 1u) << (c.content ? c.content : "no loader");
-        const std::string detail = c.missing != nullptr
-                                       ? std::string(c.missing) + ", the interpreter named on the first line of " + file + ", is missing"
-                                       : file + " needs a program loader that is missing";
-        EXPECT_EQ(backend.reports[0], "Run-time error '53':\n\nFile not found\n\n" + detail);
+        ASSERT_EQ(backend.reports.size(), 1u) << c.detail;
+        EXPECT_EQ(backend.reports[0], "Run-time error '53':\n\nFile not found\n\n" + c.detail);
     }
 }
 

@@ -100,8 +100,9 @@ RuntimeError spawnFailure(int error, const std::string& program) {
     struct stat st{};
     if (error != ENOENT || ::stat(program.c_str(), &st) != 0) return startFailure(error, program);
     if (const std::optional<std::string> interpreter = scriptInterpreter(program)) {
-        return errors::fileNotFound(shown(*interpreter) + ", the interpreter named on the first line of " + program +
-                                    ", is missing");
+        const std::string named = shown(*interpreter) + ", the interpreter named on the first line of " + program;
+        const bool there = ::stat(interpreter->c_str(), &st) == 0;
+        return errors::fileNotFound(named + (there ? ", needs a program loader that is missing" : ", is missing"));
     }
     return errors::fileNotFound(program + " needs a program loader that is missing");
 }
