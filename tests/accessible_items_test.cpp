@@ -229,6 +229,20 @@ TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhereNoClickCouldGo) {
     EXPECT_FALSE(platform::doDefaultAction(*form, *gone));
 }
 
+TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhileEndWaitsHidden) {
+    addProgram("Game.exe");
+    start();
+    click(form->ExitSet);
+    click(form->ExitSet);
+    ASSERT_EQ(form->ExitSet.Caption(), "Exit on launch");
+    ASSERT_TRUE(platform::doDefaultAction(*form, form->Label1(0)));
+    ASSERT_FALSE(backend.shown);  // End waits for the start's watch, the window hidden
+    EXPECT_FALSE(platform::doDefaultAction(*form, form->ExitSet));
+    EXPECT_EQ(form->ExitSet.Caption(), "Exit on launch");
+    settleStarts();
+    EXPECT_TRUE(form->ended());
+}
+
 TEST_F(AccessibleItemsTest, TheBackendIsToldOfFocusMovesCaptionsAndLabelsChanging) {
     using Change = platform::HeadlessBackend::Change;
     addFile("Game.exe");
