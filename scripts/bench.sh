@@ -48,7 +48,10 @@ done
 for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
-# A session bus of our own, with the accessibility bus started on it.
+# A session bus of our own, with the accessibility bus started on it; its
+# socket in a runtime directory of our own, not the user's.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 bus_pid=$scratch/bus-pid
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" 4>"$bus_pid"
 pids+=("$(cat "$bus_pid")")

@@ -1,5 +1,5 @@
 """What a screen reader finds, over AT-SPI on a session bus of the test's own
-(the suite runs it under dbus-run-session): the launcher's application by its
+(it runs itself under dbus-run-session): the launcher's application by its
 process id, its window and one child per label in the focus order, their
 roles, names, states and places on the screen at scale 1 and 2; the default
 actions, which do what a click does; the events as the focus moves and the
@@ -7,8 +7,27 @@ launch routine's caption changes. Without a bus the launcher says nothing and
 works as before, loading none of the accessibility libraries."""
 
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
+
+# A session bus of the test's own, and a runtime directory of its own for the
+# accessibility bus's socket, which would otherwise be the same for every
+# session of the user: tests running side by side would take each other's.
+if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
+    if shutil.which("dbus-run-session") is None:
+        print("skipped: needs dbus-run-session", file=sys.stderr)
+        sys.exit(77)
+    runtime = tempfile.mkdtemp(prefix="launcher-a11y-")
+    try:
+        env = dict(os.environ, LAUNCHER_TEST_OWN_BUS="1", XDG_RUNTIME_DIR=runtime)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        status = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(status)
 
 import harness
 from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT, settle
