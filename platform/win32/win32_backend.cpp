@@ -392,9 +392,8 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
     return {extent.cx, metrics.tmHeight};
 }
 
-PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
-    const std::optional<PictureHeader> header = readPictureHeader(bytes);
-    if (!header || !withinPictureBounds(header->size) || bytes.size() > MAXDWORD) return nullptr;
+PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    if (bytes.size() > MAXDWORD) return nullptr;
     const auto factory = imagingFactory();
     if (!factory) return nullptr;
     const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
@@ -403,7 +402,7 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
         return nullptr;
     // The header's format's own decoder, never one the system would guess.
     const auto decoder = obtain<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
-        return factory->CreateDecoder(containerFormat(header->format), nullptr, out);
+        return factory->CreateDecoder(containerFormat(header.format), nullptr, out);
     });
     if (!decoder || FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad))) return nullptr;
     const auto frame = obtain<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
