@@ -57,7 +57,7 @@ std::optional<PictureHeader> png(const Bytes& b) {
     const unsigned depth = b.byte(24), colourType = b.byte(25);
     const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     const std::int64_t bits = std::max<std::int64_t>(product(channels, depth), 32);
-    header->decoderBytes = product(product(header->size.width, bits) / 8 + 1, header->size.height);
+    header->decoderBytes = product((product(header->size.width, bits) + 7) / 8, header->size.height);
     return header;
 }
 

@@ -40,11 +40,11 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{32} << 20;
 // and what its decoder holds beside it. An 8-bit 4K picture fits.
 inline constexpr std::int64_t kMaxDecodingBytes = std::int64_t{64} << 20;
 // A progressive JPEG is decoded in a pass over the picture per scan; encoders
-// write about ten. A file that repeats its scans only costs time.
+// write about ten, and a file that repeats its scans only costs time: at most
+// 100 passes, and no more than 12 over a picture of the largest area (a few
+// tenths of a second).
 inline constexpr int kMaxPicturePasses = 100;
-// Passes over the largest picture that take about as long as decoding it whole
-// a few times over.
-inline constexpr std::int64_t kMaxPicturePassPixels = 16 * kMaxPicturePixels;
+inline constexpr std::int64_t kMaxPicturePassPixels = 12 * kMaxPicturePixels;
 
 // The format and size the bytes declare; nothing when they begin no picture of
 // a format above, or declare no size.
