@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/crafted_pictures.h"
 
@@ -89,10 +90,17 @@ TEST(PictureHeader, DeclaresNothingForOtherFormatsAndBrokenHeaders) {
     };
     for (const std::string& bytes : cases) EXPECT_FALSE(headerOf(bytes)) << bytes;
     // A frame cut anywhere declares nothing: inside its sides, its count of
-    // components, or their sampling.
+    // components, or their sampling. The cut bytes are the start of the whole
+    // frame's, so that a reader looking past the cut finds a frame there, and
+    // then a copy of just those bytes, whose end the address sanitizer guards.
     const std::string whole = jpegHeader(100, 100);
-    for (std::size_t cut = 20; cut < whole.size(); ++cut) EXPECT_FALSE(headerOf(whole.substr(0, cut))) << "cut at " << cut;
-    EXPECT_TRUE(headerOf(whole));
+    const std::span<const unsigned char> frame(reinterpret_cast<const unsigned char*>(whole.data()), whole.size());
+    for (std::size_t cut = 20; cut < whole.size(); ++cut) {
+        EXPECT_FALSE(readPictureHeader(frame.first(cut))) << "cut at " << cut;
+        const std::vector<unsigned char> alone(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(readPictureHeader(alone)) << "cut at " << cut;
+    }
+    EXPECT_TRUE(readPictureHeader(frame));
 }
 
 TEST(PictureHeader, CountsWhatDecodingHoldsAndTheScansItPasses) {
