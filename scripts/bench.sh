@@ -42,7 +42,14 @@ for count in 10 1000 10000; do
   mkdir -p "$home/Savedata"
   (cd "$home" && seq -f 'Prog%05g.exe' 1 "$count" | xargs touch && seq -f 'Prog%05g.exe' 1 "$count" | xargs chmod +x)
 done
-for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
+# The demo with the costliest pictures a player's background may be.
+mkdir "$scratch/pictures"
+"$source/build-bench/bench/worst_pictures" "$scratch/pictures"
+for picture in progressive jpeg png; do
+  cp -a "$scratch/demo" "$scratch/picture-$picture"
+  cp "$scratch/pictures/$picture" "$scratch/picture-$picture/ProgManBack"
+done
+for home in "$scratch"/demo "$scratch"/programs-* "$scratch"/picture-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
 # The server numbers itself; -noreset keeps it from resetting whenever its last
@@ -57,7 +64,8 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000)
+cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000
+  picture_progressive picture_jpeg picture_png)
 start_case() {
   case $1 in
     launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
@@ -65,6 +73,7 @@ start_case() {
     dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
     sdl_baseline) "$timer" -- "$baseline" ;;
     launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
+    picture_*) "$timer" --cwd "$scratch/picture-${1#picture_}" -- "$scratch/picture-${1#picture_}/~OXRProgMan" ;;
   esac
 }
 
