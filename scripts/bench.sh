@@ -5,7 +5,8 @@
 # BENCH_WM=openbox) of the program of every day and of the portable one
 # (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
 # many programs, CPU time while the window is shown and while it is minimised,
-# the file list's re-read and the cleanup against bare system calls.
+# the costliest background pictures accepted, the file list's re-read and the
+# cleanup against bare system calls.
 #   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
 #   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
 set -euo pipefail
@@ -16,7 +17,7 @@ repeats=${BENCH_REPEATS:-12}
 
 bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
+ninja -C build-bench launcher map_timer sdl_baseline runtime_bench worst_pictures >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
 launcher=$source/build-bench/~OXRProgMan
 portable=$source/build-bench-portable/~OXRProgMan

@@ -164,8 +164,9 @@ TEST(PictureHeader, BoundsWhatDecodingHoldsAndThePassesItMakes) {
         {"2560 x 1440 progressive jpeg", jpegOf({2560, 1440}, 10, 0xC2), true},
         {"progressive jpeg of 100 scans", jpegOf({640, 480}, 100, 0xC2), true},
         {"progressive jpeg of 101 scans", jpegOf({640, 480}, 101, 0xC2), false},
-        {"2560 x 1440 progressive jpeg of 27 scans", jpegOf({2560, 1440}, 27, 0xC2), true},
-        {"2560 x 1440 progressive jpeg of 28 scans", jpegOf({2560, 1440}, 28, 0xC2), false},
+        {"2560 x 1440 progressive jpeg of 18 scans", jpegOf({2560, 1440}, 18, 0xC2), true},
+        {"2560 x 1440 progressive jpeg of 19 scans", jpegOf({2560, 1440}, 19, 0xC2), false},
+        {"the largest progressive jpeg that fits, in ten scans", jpegOf({3000, 2230}, 10, 0xC2), true},
         {"16384 x 16384 jpeg", jpegOf({16384, 16384}, 1), false},
     };
     for (const Case& c : cases) {

@@ -41,10 +41,11 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{32} << 20;
 inline constexpr std::int64_t kMaxDecodingBytes = std::int64_t{64} << 20;
 // A progressive JPEG is decoded in a pass over the picture per scan; encoders
 // write about ten, and a file that repeats its scans only costs time: at most
-// 100 passes, and no more than 12 over a picture of the largest area (a few
-// tenths of a second).
+// 100 passes, and no more than 8 over a picture of the largest area (a quarter
+// of a second at most), which still lets ten scans cover the largest
+// progressive picture whose decoding fits in its bytes.
 inline constexpr int kMaxPicturePasses = 100;
-inline constexpr std::int64_t kMaxPicturePassPixels = 12 * kMaxPicturePixels;
+inline constexpr std::int64_t kMaxPicturePassPixels = 8 * kMaxPicturePixels;
 
 // The format and size the bytes declare; nothing when they begin no picture of
 // a format above, or declare no size.
