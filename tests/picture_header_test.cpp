@@ -125,6 +125,10 @@ TEST(PictureHeader, CountsWhatDecodingHoldsAndTheScansItPasses) {
          jpegHeader(640, 480, 0xC2) + scan + jpegSegment(0xC4, std::string(20, '\1')) + scan + jpegSegment(0xFE, "x") + scan +
              end + scan + scan,
          640 * 480 * 3 + coefficients, 3},
+        {"progressive jpeg, a comment too short for its length, then scans",
+         jpegHeader(640, 480, 0xC2) + scan + std::string("\xFF\xFE\x00\x01", 4) + scan + std::string("\xFF\xE1\x00\x00", 4) +
+             scan + end,
+         640 * 480 * 3 + coefficients, 3},
         {"progressive jpeg, odd sides filled out to whole blocks", jpegHeader(17, 9, 0xC2) + scan,
          17 * 9 * 3 + (4 * 2 + 2 * 2 * 1) * 128, 1},
         {"png, 8-bit RGBA", pngHeader(3840, 2160), 3840 * 4 * 2160, 1},

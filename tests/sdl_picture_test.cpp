@@ -62,6 +62,10 @@ TEST(SdlPictureTest, DecodesOnlyWhereItsDecoderReadsTheSizeTheHeaderDeclares) {
 TEST(SdlPictureTest, AJpegStopsDecodingAtTheFirstScanBeyondThoseItsHeaderCounted) {
     const std::string progressive = encodedJpeg({64, 48}, true);
     const std::string repeated = encodedJpeg({64, 48}, true, 30);
+    // A comment that declares less than its own length: the decoder reads on
+    // past it, and so does the header's count.
+    std::string shortComment = progressive;
+    shortComment.insert(shortComment.find("\xFF\xDA", shortComment.find("\xFF\xDA") + 2), "\xFF\xFE\x00\x01", 4);
     struct Case {
         const char* what;
         const std::string& bytes;
@@ -74,6 +78,8 @@ TEST(SdlPictureTest, AJpegStopsDecodingAtTheFirstScanBeyondThoseItsHeaderCounted
         {"progressive, one scan more than allowed", progressive, 10, 9, false},
         {"its last scan repeated up to 30", repeated, 30, 30, true},
         {"its last scan repeated, only 29 allowed", repeated, 30, 29, false},
+        {"a comment too short for its length after the first scan", shortComment, 10, 10, true},
+        {"a comment too short for its length, one scan fewer allowed", shortComment, 10, 9, false},
     };
     for (const Case& c : cases) {
         PictureHeader header = headerOf(bytesOf(c.bytes));

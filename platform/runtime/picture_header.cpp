@@ -191,7 +191,11 @@ std::optional<PictureHeader> jpeg(std::span<const unsigned char> bytes) {
         if (*marker == 0x01 || (*marker >= 0xD0 && *marker <= 0xD8)) continue;  // markers without a length
         if (!b.has(at, 2)) break;
         const std::uint32_t length = b.be16(at);
-        if (length < 2) break;
+        // libjpeg steps over an application segment, a comment or a DNL by
+        // its length and no less than the length itself; any other segment
+        // shorter than that ends its reading.
+        const bool skipped = (*marker >= 0xE0 && *marker <= 0xEF) || *marker == 0xFE || *marker == 0xDC;
+        if (length < 2 && !skipped) break;
         const bool startOfFrame = *marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 && *marker != 0xC8 && *marker != 0xCC;
         if (startOfFrame) {
             if (frame || length < 8 || !b.has(at, 8)) break;
@@ -209,7 +213,7 @@ std::optional<PictureHeader> jpeg(std::span<const unsigned char> bytes) {
             if (!frame) break;
             ++scans;
         }
-        at += length;
+        at += std::max<std::uint32_t>(length, 2);
     }
     if (!frame) return std::nullopt;
     frame->passes = std::max(scans, 1);
