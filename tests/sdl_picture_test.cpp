@@ -89,4 +89,13 @@ TEST(SdlPictureTest, AJpegStopsDecodingAtTheFirstScanBeyondThoseItsHeaderCounted
     }
 }
 
+TEST(SdlPictureTest, AJpegStopsDecodingWhereItNeedsMoreMemoryThanItsHeaderCounted) {
+    // 1600 x 1200 sampled 4:2:0 in ten scans: 5.8 MB of coefficients.
+    const std::string progressive = encodedJpeg({1600, 1200}, true);
+    PictureHeader header = headerOf(bytesOf(progressive));
+    EXPECT_NE(platform::decodeSdlPicture(bytesOf(progressive), header), nullptr);
+    header.decoderBytes = 0;
+    EXPECT_EQ(platform::decodeSdlPicture(bytesOf(progressive), header), nullptr);
+}
+
 }  // namespace

@@ -112,8 +112,9 @@ bool startsAJpeg(std::span<const unsigned char> bytes) {
 
 PicturePtr decodeJpeg(std::span<const unsigned char> bytes, const PictureHeader& header) {
     if (header.format != PictureFormat::Jpeg || !startsAJpeg(bytes)) return nullptr;
-    // What the decoding may hold beside the picture, 4 bytes a pixel.
-    const long memoryAllowed = static_cast<long>(std::max<std::int64_t>(kMaxDecodingBytes - decodingBytes({header.format, header.size}), 1));
+    // What the header counted for the decoder (its coefficients, and more),
+    // with room for libjpeg's tables and row buffers.
+    const long memoryAllowed = static_cast<long>(header.decoderBytes + (std::int64_t{4} << 20) + 256 * std::int64_t{header.size.width});
     SDL_Surface* surface = decoded(bytes, header.passes, memoryAllowed, nullptr,
                                    [&](jpeg_decompress_struct& decoder, SDL_Surface** out) { decodeWhole(decoder, header, out); });
     if (surface == nullptr) return nullptr;

@@ -26,7 +26,8 @@ private:
 
 // The whole picture, decoded only when libjpeg's own reading of its header
 // finds the size `header` declares, and stopped, as not decodable, when it
-// meets more scans or needs more memory than the header made it count.
+// meets more scans than the header counted, or needs more memory than the
+// header counted for its decoder (and a few megabytes for its buffers).
 // Four-colour (CMYK) pictures come as SDL_image has them, the four samples
 // in BGRA order. Null when it is not a JPEG that may be decoded.
 PicturePtr decodeJpeg(std::span<const unsigned char> bytes, const PictureHeader& header);
