@@ -5,11 +5,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_jpeg.h"
 #include "platform/sdl/sdl_picture.h"
+#include "support/encoded_pictures.h"
 #include "window/form1_definition.h"
 
 namespace {
@@ -83,6 +86,49 @@ TEST(JpegTopLeftTest, TruncatedPictureGivesWhatTheWholeDecodingGives) {
     const platform::PicturePtr decoded = platform::decodeJpeg(truncated, *header);
     ASSERT_NE(decoded, nullptr);
     expectSameTopLeft(surfaceOf(decoded), surfaceOf(whole), {1280, 1024});
+}
+
+// Whether two surfaces of any formats hold the same colours.
+void expectSameColours(SDL_Surface* ours, SDL_Surface* theirs) {
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    for (int y = 0; y < ours->h; ++y) {
+        for (int x = 0; x < ours->w; ++x) {
+            const auto colour = [&](SDL_Surface* s) {
+                const auto* at = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, at, s->format->BytesPerPixel);
+                Uint8 r = 0, g = 0, b = 0, a = 0;
+                SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+                return std::array<Uint8, 4>{r, g, b, a};
+            };
+            ASSERT_EQ(colour(ours), colour(theirs)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST(JpegTopLeftTest, WholeDecodingGivesSdlImagesColoursOfEveryKindOfJpeg) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"grey", encodedJpeg({40, 30}, false, 0, 1)},
+        {"grey, progressive", encodedJpeg({40, 30}, true, 0, 1)},
+        {"colour, progressive", encodedJpeg({40, 30}, true)},
+        {"CMYK", encodedJpeg({40, 30}, false, 0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        const auto header = platform::readPictureHeader(bytes);
+        ASSERT_TRUE(header);
+        const platform::PicturePtr decoded = platform::decodeJpeg(bytes, *header);
+        const platform::PicturePtr whole = sdlImageDecoding(bytes);
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_NE(whole, nullptr);
+        expectSameColours(surfaceOf(decoded), surfaceOf(whole));
+    }
 }
 
 TEST(JpegTopLeftTest, WholeDecodingGivesSdlImagesPixels) {

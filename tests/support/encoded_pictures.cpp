@@ -16,12 +16,20 @@ unsigned sample(int x, int y, int channel) {
     return static_cast<unsigned>((x * (channel + 1) + y * (3 - channel)) / 4) % 232 + noise;
 }
 
+// The scans written: start of scan markers, which the entropy-coded data
+// cannot hold (a 0xFF there is followed by 0x00 or a restart marker).
+int countScans(const std::string& bytes) {
+    int scans = 0;
+    for (std::size_t at = bytes.find("\xFF\xDA"); at != std::string::npos; at = bytes.find("\xFF\xDA", at + 2)) ++scans;
+    return scans;
+}
+
 // Where the last scan begins: its start of scan marker.
 std::size_t lastScan(const std::string& bytes) { return bytes.rfind("\xFF\xDA"); }
 
 }  // namespace
 
-std::string encodedJpeg(platform::PixelSize size, bool progressive, int scans) {
+std::string encodedJpeg(platform::PixelSize size, bool progressive, int scans, int components) {
     jpeg_compress_struct encoder{};
     jpeg_error_mgr errors{};
     encoder.err = jpeg_std_error(&errors);
@@ -31,18 +39,19 @@ std::string encodedJpeg(platform::PixelSize size, bool progressive, int scans) {
     jpeg_mem_dest(&encoder, &out, &outSize);
     encoder.image_width = static_cast<JDIMENSION>(size.width);
     encoder.image_height = static_cast<JDIMENSION>(size.height);
-    encoder.input_components = 3;
-    encoder.in_color_space = JCS_RGB;
+    encoder.input_components = components;
+    encoder.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, 90, TRUE);
     if (progressive) jpeg_simple_progression(&encoder);
     jpeg_start_compress(&encoder, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(size.width) * 3);
+    const auto samples = static_cast<std::size_t>(components);
+    std::vector<unsigned char> row(static_cast<std::size_t>(size.width) * samples);
     while (encoder.next_scanline < encoder.image_height) {
         const int y = static_cast<int>(encoder.next_scanline);
         for (int x = 0; x < size.width; ++x)
-            for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] =
-                static_cast<unsigned char>(sample(x, y, c));
+            for (std::size_t c = 0; c < samples; ++c)
+                row[static_cast<std::size_t>(x) * samples + c] = static_cast<unsigned char>(sample(x, y, static_cast<int>(c % 3)));
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&encoder, rows, 1);
     }
@@ -50,7 +59,7 @@ std::string encodedJpeg(platform::PixelSize size, bool progressive, int scans) {
     std::string bytes(reinterpret_cast<const char*>(out), outSize);
     jpeg_destroy_compress(&encoder);
     std::free(out);
-    const int written = progressive ? 10 : 1;
+    const int written = countScans(bytes);
     if (scans > written) {
         const std::size_t last = lastScan(bytes);
         const std::string repeated = bytes.substr(last, bytes.size() - 2 - last);  // up to the end marker
