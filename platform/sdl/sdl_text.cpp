@@ -40,6 +40,16 @@ std::vector<std::string> systemFontFolders() {
     return folders;
 }
 
+// The font folders a configuration names, without the folders found in them.
+std::vector<std::string> configuredFontFolders(FcConfig* config) {
+    std::vector<std::string> folders;
+    if (FcStrList* named = FcConfigGetConfigDirs(config)) {
+        while (const FcChar8* folder = FcStrListNext(named)) folders.emplace_back(reinterpret_cast<const char*>(folder));
+        FcStrListDone(named);
+    }
+    return folders;
+}
+
 int fontCount(FcConfig* config) {
     int count = 0;
     for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
@@ -47,6 +57,10 @@ int fontCount(FcConfig* config) {
     }
     return count;
 }
+
+// The Windows interface face is rarely installed; its successor and Arial
+// come next, and fontconfig maps Arial to a face of the same metrics.
+std::vector<std::string> facesLookedFor(const Font& font) { return {font.face, "Microsoft Sans Serif", "Arial"}; }
 
 int runWidth(TTF_Font* font, const std::string& run) {
     int width = 0, height = 0;
@@ -74,14 +88,21 @@ SdlText::~SdlText() {
 // label blank: the fonts kept where desktops keep them are used then.
 void SdlText::loadConfiguration() {
     config_ = FcInitLoadConfigAndFonts();
-    if (config_ == nullptr) config_ = FcConfigCreate();
-    if (config_ == nullptr || fontCount(config_) > 0) return;
-    std::string searched;
-    for (const std::string& folder : systemFontFolders()) {
-        FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
-        searched += (searched.empty() ? "" : ", ") + folder;
+    FontSearch search;
+    if (config_ != nullptr) {
+        if (FcChar8* file = FcConfigFilename(nullptr)) {
+            search.configuration = reinterpret_cast<const char*>(file);
+            FcStrFree(file);
+        }
+        search.configurationFolders = configuredFontFolders(config_);
+    } else {
+        config_ = FcConfigCreate();
     }
-    if (fontCount(config_) == 0) noFont_ = "the font configuration names none, and there is none in " + searched;
+    if (config_ == nullptr || fontCount(config_) > 0) return;
+    search.usualFolders = systemFontFolders();
+    for (const std::string& folder : search.usualFolders)
+        FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    if (fontCount(config_) == 0) noFont_ = std::move(search);
 }
 
 PixelSize SdlText::measure(const Font& font, std::string_view text) {
@@ -155,7 +176,8 @@ TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
     if (TTF_Font* face = openedFaceFor(font, missing)) return face;
     const FaceMatch& match = matchFor(font, missing);
     if (match.file.empty()) {
-        fail_("no font to draw text with", noFont_.empty() ? "no font matches " + font.face : noFont_);
+        fail_("no font to draw text with", noFont_ ? noFontFound(facesLookedFor(font), *noFont_)
+                                                   : "no font matches " + font.face);
     } else {
         fail_("cannot open the font " + match.file, TTF_GetError());
     }
@@ -204,11 +226,9 @@ const SdlText::FaceMatch& SdlText::matchFor(const Font& font, char32_t missing) 
     const MatchKey key{font.face, font.weight, font.italic, missing};
     if (const auto found = matches_.find(key); found != matches_.end()) return found->second;
 
-    // The Windows interface face is rarely installed; its successor and Arial
-    // come next, and fontconfig maps Arial to a face of the same metrics.
     FcPattern* pattern = FcPatternCreate();
-    for (const char* family : {font.face.c_str(), "Microsoft Sans Serif", "Arial"})
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    for (const std::string& family : facesLookedFor(font))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (missing != 0) {

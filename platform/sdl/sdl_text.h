@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/look.h"
+#include "platform/sdl/no_font_report.h"
 
 namespace platform {
 
@@ -79,7 +81,8 @@ private:
 
     Failure fail_;
     FcConfig* config_ = nullptr;
-    std::string noFont_;  // why the configuration has no font at all; empty when it has one
+    // Where fonts were looked for, when none was found at all.
+    std::optional<FontSearch> noFont_;
 
     // Face name, pixel size, weight, italic, and the character looked for (0
     // for the font's own face).

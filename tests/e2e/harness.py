@@ -120,6 +120,10 @@ def _die_with_harness():
     # goes with it instead of living on.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    # What a desktop gives a program, whatever the harness was started with (a
+    # shell's background job ignores interruption).
+    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(ending, signal.SIG_DFL)
 
 
 def pid_alive(pid):
