@@ -101,7 +101,8 @@ std::string wrappedForBox(std::string_view text, int columns) {
     return out;
 }
 
-// The system's box draws about seven pixels a character; eight leaves room.
-int boxColumns(int screenWidth) { return std::clamp((screenWidth - 80) / 8, 30, 72); }
+// The system's box draws about eight pixels a character, within margins of
+// about fifty on each side.
+int boxColumns(int screenWidth) { return std::clamp((screenWidth - 100) / 9, 30, 72); }
 
 }  // namespace platform

@@ -40,10 +40,10 @@ std::vector<std::string> systemFontFolders() {
     return folders;
 }
 
-// The font folders a configuration names, without the folders found in them.
+// The font folders a configuration names, with the folders found in them.
 std::vector<std::string> configuredFontFolders(FcConfig* config) {
     std::vector<std::string> folders;
-    if (FcStrList* named = FcConfigGetConfigDirs(config)) {
+    if (FcStrList* named = FcConfigGetFontDirs(config)) {
         while (const FcChar8* folder = FcStrListNext(named)) folders.emplace_back(reinterpret_cast<const char*>(folder));
         FcStrListDone(named);
     }
