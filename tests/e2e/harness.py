@@ -324,9 +324,9 @@ class Session:
         except BaseException:
             self.close()
             raise
-        # The command that starts the launcher; a test may put a wrapper before it
-        # that execs it (the process stays the launcher's).
-        self.command = [Config.launcher]
+        # The command that starts the launcher, where not the launcher itself: a
+        # wrapper that execs it (the process stays the launcher's).
+        self.command = None
         env = dict(os.environ, DISPLAY=self.display, LAUNCHER_TEST_RECORDS=game.records)
         # The desktop's scale is each test's to choose.
         env.pop("GDK_SCALE", None)
@@ -447,7 +447,7 @@ class Session:
     def start(self, wait_for_window=True):
         self.stderr_file = open(self.stderr_path, "wb")
         self.stdout_file = open(self.stdout_path, "wb")
-        self.launcher = subprocess.Popen(self.command, cwd=self.game.path, env=self.launcher_env,
+        self.launcher = subprocess.Popen(self.command or [Config.launcher], cwd=self.game.path, env=self.launcher_env,
                                          stdout=self.stdout_file, stderr=self.stderr_file,
                                          start_new_session=True, preexec_fn=_die_with_harness)
         self.processes.append(("launcher", self.launcher))
