@@ -108,6 +108,23 @@ TEST(NoFontReport, WrappedForTheBoxNoLineIsLongerThanItsColumnsAndNothingIsLost)
             }
         }
     }
+    // Crafted lines, each at and past its bound.
+    struct Row {
+        const char* text;
+        int columns;
+        const char* wrapped;
+    };
+    const Row rows[] = {
+        {"abcde", 5, "abcde"},
+        {"abcdef", 5, "abcde\nf"},
+        {"abcdefghijk", 5, "abcde\nfghij\nk"},
+        {"/aa/bb/cc", 5, "/aa/\nbb/cc"},
+        {"a,b,cdefg", 4, "a,b,\ncdef\ng"},
+        {"/abcdef", 3, "/ab\ncde\nf"},
+        {"one two three", 7, "one two\nthree"},
+        {"x\n\ny", 10, "x\n\ny"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(wrappedForBox(row.text, row.columns), row.wrapped) << row.text;
     // Wrapping counts characters, not bytes.
     EXPECT_EQ(wrappedForBox("\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9", 7), "\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9");
     EXPECT_EQ(wrappedForBox("\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9", 6), "\xc3\xa9\xc3\xa9\xc3\xa9\n\xc3\xa9\xc3\xa9\xc3\xa9");
