@@ -77,7 +77,7 @@ SdlText::SdlText(Failure fail) : fail_(std::move(fail)) {
 SdlText::~SdlText() {
     for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
     for (const auto& [file, bytes] : fontFiles_) {
-        if (!bytes.empty()) ::munmap(const_cast<unsigned char*>(bytes.data()), bytes.size());
+        if (bytes && !bytes->empty()) ::munmap(const_cast<unsigned char*>(bytes->data()), bytes->size());
     }
     TTF_Quit();
     if (config_ != nullptr) FcConfigDestroy(config_);
@@ -274,10 +274,14 @@ const SdlText::FaceMatch& SdlText::matchFor(const Font& font, char32_t missing) 
 TTF_Font* SdlText::openFace(const std::string& file, int index, int pixels, int style) {
     const OpenFaceKey key{file, index, pixels, style};
     if (const auto found = openFaces_.find(key); found != openFaces_.end()) return found->second;
-    const std::span<const unsigned char> bytes = fontFileBytes(file);
-    TTF_Font* face = bytes.empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
-                                   : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
-                                                         pixels, index);
+    const std::optional<std::span<const unsigned char>> bytes = fontFileBytes(file);
+    if (!bytes) {
+        SDL_SetError("not a file that can be read");
+        return nullptr;
+    }
+    TTF_Font* face = bytes->empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
+                                    : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())),
+                                                          1, pixels, index);
     if (face == nullptr) return nullptr;
     TTF_SetFontStyle(face, style);
     openFaces_.emplace(key, face);
@@ -286,16 +290,21 @@ TTF_Font* SdlText::openFace(const std::string& file, int index, int pixels, int 
 
 // A font file is mapped into memory once and read from there by every face
 // opened from it: read through a file stream, each table and each glyph cost a
-// seek and a read of their own. Empty when the file cannot be mapped.
-std::span<const unsigned char> SdlText::fontFileBytes(const std::string& file) {
+// seek and a read of their own. Empty when the file cannot be mapped; none when
+// it cannot be opened or is no regular file (a pipe in a font folder would hold
+// the launcher for ever).
+std::optional<std::span<const unsigned char>> SdlText::fontFileBytes(const std::string& file) {
     if (const auto found = fontFiles_.find(file); found != fontFiles_.end()) return found->second;
-    std::span<const unsigned char> bytes;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::optional<std::span<const unsigned char>> bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st{};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) bytes = {static_cast<const unsigned char*>(mapped), size};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        if (st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) bytes.emplace(static_cast<const unsigned char*>(mapped), size);
+        }
     }
     if (fd >= 0) ::close(fd);
     fontFiles_.emplace(file, bytes);

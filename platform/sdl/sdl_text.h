@@ -77,7 +77,7 @@ private:
     };
     const FaceMatch& matchFor(const Font& font, char32_t missing);
     TTF_Font* openFace(const std::string& file, int index, int pixels, int style);
-    std::span<const unsigned char> fontFileBytes(const std::string& file);
+    std::optional<std::span<const unsigned char>> fontFileBytes(const std::string& file);
 
     Failure fail_;
     FcConfig* config_ = nullptr;
@@ -98,7 +98,7 @@ private:
     using OpenFaceKey = std::tuple<std::string, int, int, int>;
     std::map<OpenFaceKey, TTF_Font*> openFaces_;
     // The font files those faces read, mapped into memory, by file.
-    std::map<std::string, std::span<const unsigned char>> fontFiles_;
+    std::map<std::string, std::optional<std::span<const unsigned char>>> fontFiles_;
 };
 
 }  // namespace platform
