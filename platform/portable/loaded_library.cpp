@@ -21,7 +21,9 @@ void say(const std::string& line) {
 
 void LoadedLibrary::load() {
     // Its own symbols stay its own: they never stand in for another library's.
-    handle_ = ::dlopen(name_, RTLD_NOW | RTLD_LOCAL);
+    // Bound as called, as the libraries the system loads at start are: binding
+    // all of it (and of what it brings) at once costs milliseconds.
+    handle_ = ::dlopen(name_, RTLD_LAZY | RTLD_LOCAL);
     if (handle_ != nullptr || lacking_ == nullptr) return;
     const char* why = ::dlerror();
     say(std::string(LAUNCHER_PROGRAM_NAME) + ": " + name_ + " cannot be loaded (" + (why != nullptr ? why : "not found") +

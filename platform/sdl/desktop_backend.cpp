@@ -141,10 +141,6 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     outliveClosedStderr();
     prepareSessionEnd();  // first: it readies Xlib for threads
     letLateWakeUpsPass();
-    // SDL turns termination and interruption into its quit event as its events
-    // start; until the loop reads them, they end the launcher at once instead.
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    endAtOnceWhileStarting();
     int initialised = 0;
     const auto fontSetUpStart = std::chrono::steady_clock::now();
     auto fontSetUp = std::make_shared<FontSetUp>();
@@ -182,6 +178,11 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         });
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
+        // SDL turns termination and interruption into its quit event as its
+        // events start; until the loop reads them, they end the launcher at
+        // once instead. (Before, they end it by their default action.)
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        endAtOnceWhileStarting();
         {
             const DisplayDeadline noAnswer(programName_ + ": cannot open a display (" + displaysNamed() +
                                            "): no answer within " + std::to_string(kDisplayAnswerSeconds) + " s\n");
@@ -199,11 +200,9 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         if (fontsReady) {
             fonts.join();
         } else {
-            fonts.detach();
-        }
-        if (!fontsReady) {
             // The thread left behind may still change the text's state: it is
             // not touched again, and the launcher ends without unwinding.
+            fonts.detach();
             if (initialised != 0) {
                 std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError()
                           << std::endl;
@@ -241,6 +240,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 }
 
 DesktopBackend::~DesktopBackend() {
+    startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(ownBackdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);

@@ -40,6 +40,9 @@ std::vector<std::string> systemFontFolders() {
     return folders;
 }
 
+// Where fontconfig reads its configuration unless told otherwise.
+constexpr const char* kSystemFontConfiguration = "/etc/fonts/fonts.conf";
+
 // The font folders a configuration names, with the folders found in them.
 std::vector<std::string> configuredFontFolders(FcConfig* config) {
     std::vector<std::string> folders;
@@ -90,15 +93,15 @@ void SdlText::loadConfiguration() {
     config_ = FcInitLoadConfigAndFonts();
     FontSearch search;
     if (config_ != nullptr) {
-        if (FcChar8* file = FcConfigFilename(nullptr)) {
-            search.configuration = reinterpret_cast<const char*>(file);
-            FcStrFree(file);
-        }
+        if (fontCount(config_) > 0) return;
+        // Fontconfig's own answer would read the default configuration anew.
+        const char* named = std::getenv("FONTCONFIG_FILE");
+        search.configuration = named != nullptr && named[0] != '\0' ? named : kSystemFontConfiguration;
         search.configurationFolders = configuredFontFolders(config_);
     } else {
         config_ = FcConfigCreate();
+        if (config_ == nullptr) return;
     }
-    if (config_ == nullptr || fontCount(config_) > 0) return;
     search.usualFolders = systemFontFolders();
     for (const std::string& folder : search.usualFolders)
         FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
