@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <iostream>
+#include <thread>
 
 #include "platform/sdl/sdl_picture.h"
 
@@ -20,11 +21,15 @@ PixelSize HeadlessBackend::measureText(const Font& font, std::string_view text) 
     return {static_cast<int>(text.size()) * ((pixels + 1) / 2), pixels + pixels / 4};
 }
 
-PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes) { return decodeSdlPicture(bytes); }
+PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    return decodeSdlPicture(bytes, header);
+}
 
 void HeadlessBackend::showReport(std::string_view title, std::string_view text) {
     reports.emplace_back(text);
     std::cerr << title << ": " << text << '\n';
+    // A player reads the box before closing it; meanwhile nothing else runs.
+    if (reportStaysUp.count() > 0) std::this_thread::sleep_for(reportStaysUp);
 }
 
 }  // namespace platform
