@@ -26,12 +26,8 @@
 #include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/display_deadline.h"
 #include "platform/sdl/display_drivers.h"
-<<<<<<< HEAD
-#include "platform/sdl/jpeg_top_left.h"
 #include "platform/sdl/no_font_report.h"
-=======
 #include "platform/sdl/sdl_jpeg.h"
->>>>>>> main
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/session_end.h"
 #include "platform/sdl/x11_late_wake_ups.h"
