@@ -71,11 +71,14 @@ add_library(portable_glue OBJECT
   platform/portable/left_out_sdl_drivers.cpp
   platform/portable/loaded_library.cpp
   platform/portable/loaded_x11_extensions.cpp
-  platform/portable/older_c_library.cpp
-  platform/portable/text_shaping.cpp)
-target_include_directories(portable_glue PRIVATE ${PROJECT_SOURCE_DIR} ${SDL2_IMAGE_INCLUDE_DIRS} ${SDL2_INCLUDE_DIRS})
-target_include_directories(portable_glue SYSTEM PRIVATE ${PORTABLE_HEADERS_INCLUDE_DIRS})
-target_compile_definitions(portable_glue PRIVATE LAUNCHER_PROGRAM_NAME="${LAUNCHER_PROGRAM_NAME}")
+  platform/portable/older_c_library.cpp)
+# SDL_ttf's: its text lay-out, on the FreeType linked in beside it.
+add_library(portable_text_glue OBJECT platform/portable/text_shaping.cpp)
+foreach(glue portable_glue portable_text_glue)
+  target_include_directories(${glue} PRIVATE ${PROJECT_SOURCE_DIR} ${SDL2_IMAGE_INCLUDE_DIRS} ${SDL2_INCLUDE_DIRS})
+  target_include_directories(${glue} SYSTEM PRIVATE ${PORTABLE_HEADERS_INCLUDE_DIRS})
+  target_compile_definitions(${glue} PRIVATE LAUNCHER_PROGRAM_NAME="${LAUNCHER_PROGRAM_NAME}")
+endforeach()
 
 get_directory_property(imported_targets IMPORTED_TARGETS)
 foreach(target IN LISTS imported_targets)
@@ -85,6 +88,8 @@ foreach(target IN LISTS imported_targets)
   endif()
 endforeach()
 set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>)
+set_property(TARGET PkgConfig::SDL2_TTF APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+  $<TARGET_OBJECTS:portable_text_glue> runtime_core)
 
 # The C++ runtime is linked in too; a shared library only when the program uses
 # it; the archives' unused sections left out; no symbols in a release build.
