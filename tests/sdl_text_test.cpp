@@ -352,16 +352,20 @@ TEST(SdlTextWithoutConfiguredFonts, AFontFileThatIsNoLongerAFileCannotBeOpened) 
 
     auto failure = std::make_shared<std::promise<std::string>>();
     std::thread([failure] {
-        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
-        text.loadConfiguration();
-        Font inPipe;
-        inPipe.face = "DejaVu Sans";
-        try {
-            text.measure(inPipe, "EXIT");
-            failure->set_value("");
-        } catch (const TextFailure& caught) {
-            failure->set_value(caught.what());
+        std::string why;
+        {
+            SdlText text([](const std::string& what, const std::string& reason) { throw TextFailure(what + ": " + reason); });
+            text.loadConfiguration();
+            Font inPipe;
+            inPipe.face = "DejaVu Sans";
+            try {
+                text.measure(inPipe, "EXIT");
+            } catch (const TextFailure& caught) {
+                why = caught.what();
+            }
         }
+        SDL_TLSCleanup();  // the error SDL kept for this thread
+        failure->set_value(why);
     }).detach();  // left behind, should it be held
     std::future<std::string> reported = failure->get_future();
     ASSERT_EQ(reported.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held by the pipe";
