@@ -30,6 +30,8 @@
 // gamepad), acted on only while the window is in the foreground, read every
 // 16 ms while one is plugged in, every slot looked at once a second: the
 // D-pad and left stick move the focus, the A button activates it.
+// Screen readers through MSAA (label_accessibility.h), set up when one first
+// asks for the window's client object.
 // Lacks: pointer motion and wheel events, pads beyond XInput's, a pad in the
 // report box. Captions that are not UTF-8 are drawn with replacement
 // marks where they fail.
@@ -37,11 +39,13 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/pad_directions.h"
+#include "platform/win32/label_accessibility.h"
 
 namespace platform {
 
@@ -68,6 +72,7 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -112,6 +117,8 @@ private:
     // Face, pixel size, weight, italic.
     using FontKey = std::tuple<std::string, int, int, bool>;
     std::map<FontKey, HFONT> fonts_;
+
+    std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
 };
 
 }  // namespace platform

@@ -1,0 +1,212 @@
+"""What a screen reader finds in the Windows program, read through MSAA from
+another process as one reads it (tests/support/msaa_client_win32.cpp): the
+window's client object with one child per label in the keyboard's order, each
+with its caption, role, state and place; the hit test and the order among them;
+default actions that do what a click does, run from the launcher's own loop;
+the events a screen reader follows; and no action under a report."""
+
+import subprocess
+import time
+
+import harness
+import wine_harness
+from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXITSET_AT, MINIMISE_AT, label_place, settle
+from test_keyboard import press_keys
+
+PROGRAMS = ["Alpha.exe", "Beta.exe", "Gamma.exe"]
+
+ROLE_CLIENT, ROLE_STATIC_TEXT, ROLE_PUSH_BUTTON = 10, 41, 43
+STATE_FOCUSED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x40, 0x100000
+E_FAIL = "0x80004005"
+
+# The children in order: name, role, top-left in window pixels at 96 dpi.
+CHILDREN = [(name[:-4], ROLE_PUSH_BUTTON, label_place(k)) for k, name in enumerate(PROGRAMS)] + [
+    ("Current launch routine:", ROLE_STATIC_TEXT, CAPTION_BOX[:2]),
+    ("Minimise on launch", ROLE_PUSH_BUTTON, EXITSET_AT),
+    ('Delete "Default.msn" files from "Savedata"', ROLE_PUSH_BUTTON, CLEANUP_BOX[:2]),
+    ("Minimise", ROLE_PUSH_BUTTON, MINIMISE_AT),
+    ("EXIT", ROLE_PUSH_BUTTON, EXIT_AT),
+]
+EXITSET_CHILD = 1 + [name for name, _, _ in CHILDREN].index("Minimise on launch")
+
+
+def client_env(s):
+    return dict(s.launcher_env, DISPLAY=s.display)
+
+
+def read_tree(s):
+    """The client object and its children as the client prints them."""
+    done = subprocess.run(["wine", wine_harness.Wine.msaa_client, harness.WINDOW_TITLE, "tree"], env=client_env(s),
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    assert done.returncode == 0, "the client failed (%d): %r" % (done.returncode, done.stdout)
+    tree = {"children": [], "next": {}}
+    for line in done.stdout.decode("utf-8").splitlines():
+        kind, _, rest = line.partition(" ")
+        if kind == "client":
+            role, count, x, y, w, h, name = rest.split(" ", 6)
+            tree["client"] = (int(role), int(count), (int(x), int(y), int(w), int(h)), name)
+        elif kind == "parent":
+            tree[kind] = rest.split(" ")[0]
+        elif kind == "focus":
+            tree[kind] = int(rest)
+        elif kind == "child":
+            fields, _, name = rest.partition("|")
+            number, role, state, x, y, w, h, hit, action = fields.split(" ")
+            tree["children"].append({"id": int(number), "role": int(role), "state": int(state), "name": name,
+                                     "box": (int(x), int(y), int(w), int(h)), "hit": int(hit), "action": action})
+        elif kind == "next":
+            number, to = rest.split(" ")
+            tree["next"][int(number)] = int(to)
+    return tree
+
+
+class Listener:
+    """The client with its event hook set on the launcher's window: `watch`,
+    or `do CHILD` for a default action first; its lines once it has ended."""
+
+    def __init__(self, s, *command, seconds=3):
+        self.process = subprocess.Popen(
+            ["wine", wine_harness.Wine.msaa_client, harness.WINDOW_TITLE] + [str(c) for c in command]
+            + [str(int(seconds * 1000))], env=client_env(s), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        first = self.process.stdout.readline().decode("utf-8").strip()
+        assert first == "ready", "the client's hook is not set: %r" % first
+
+    def lines(self):
+        out, _ = self.process.communicate(timeout=60)
+        assert self.process.returncode == 0, "the client failed (%d)" % self.process.returncode
+        return out.decode("utf-8").splitlines()
+
+    def events(self, kind):
+        """(child, name) of each event of a kind, in order."""
+        found = []
+        for line in self.lines():
+            parts = line.split(" ", 3)
+            if parts[0] == "event" and parts[1] == kind:
+                found.append((int(parts[2]), parts[3] if len(parts) > 3 else ""))
+        return found
+
+
+def do_default_action(s, child, seconds=1.5):
+    """The default action of a child; its HRESULT and the events that followed."""
+    listener = Listener(s, "do", child, seconds=seconds)
+    lines = listener.lines()
+    done = [line.split(" ")[1] for line in lines if line.startswith("done ")]
+    return done[0], lines
+
+
+class WindowsScreenReaderTest(wine_harness.TestCase):
+    def setUp(self):
+        if wine_harness.Wine.msaa_client is None:
+            self.skipTest("needs --msaa-client")
+
+    def assertTree(self, s, scale):
+        g = s.geometry()
+        tree = read_tree(s)
+        self.assertEqual(tree["client"], (ROLE_CLIENT, len(CHILDREN), (g.x, g.y, g.width, g.height), harness.WINDOW_TITLE))
+        # The system's object of the window (whose role Wine 8 does not give).
+        self.assertEqual(tree["parent"], "window")
+        self.assertEqual(tree["focus"], 1, "a fresh window's focus on the first label")
+        self.assertEqual([(c["id"], c["name"], c["role"]) for c in tree["children"]],
+                         [(k + 1, name, role) for k, (name, role, _) in enumerate(CHILDREN)])
+        for child, (_, role, place) in zip(tree["children"], CHILDREN):
+            with self.subTest(child=child["name"], scale=scale):
+                acts = role == ROLE_PUSH_BUTTON
+                expected_state = STATE_FOCUSABLE if acts else STATE_READONLY
+                if child["id"] == 1:
+                    expected_state |= STATE_FOCUSED
+                self.assertEqual(child["state"], expected_state)
+                self.assertEqual(child["action"], "Press" if acts else "-")
+                # In the screen's own pixels, inside the window.
+                x, y, w, h = child["box"]
+                self.assertLessEqual(abs(x - (g.x + scale * place[0])), scale, child)
+                self.assertLessEqual(abs(y - (g.y + scale * place[1])), scale, child)
+                self.assertTrue(w > 5 * scale and h > 8 * scale, child)
+                self.assertTrue(x + w <= g.x + g.width and y + h <= g.y + g.height, child)
+                self.assertEqual(child["hit"], child["id"], "the hit test at its centre")
+                self.assertEqual(tree["next"][child["id"]], child["id"] + 1 if child["id"] < len(CHILDREN) else 0)
+        return tree
+
+    def test_children_in_order_with_names_roles_states_and_places(self):
+        game = self.game(PROGRAMS)
+        s = self.session(game)
+        self.assertTree(s, 1)
+        s.close()
+
+        # Under per-monitor awareness the places are the screen's own pixels.
+        wine_harness.set_log_pixels(192)
+        self.addCleanup(wine_harness.set_log_pixels, None)
+        s = self.session(self.game(PROGRAMS), screen=(1920, 1200))
+        self.assertTree(s, 2)
+
+    def test_default_actions_do_what_a_click_does(self):
+        game = self.game(PROGRAMS)
+        s = self.session(game)
+        # The routine cycles, and a listener out of the launcher's process is
+        # told of the new name.
+        done, lines = do_default_action(s, EXITSET_CHILD)
+        self.assertEqual(done, "0x00000000")
+        self.assertIn("event namechange %d Just launch" % EXITSET_CHILD, lines)
+        self.assertEqual(read_tree(s)["children"][EXITSET_CHILD - 1]["name"], "Just launch")
+
+        # A program label starts its program; under "Just launch" the window stays.
+        done, _ = do_default_action(s, 2)
+        self.assertEqual(done, "0x00000000")
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Beta.exe")
+        settle()
+        self.assertEqual(s.wm_state(), "Normal")
+
+        # Static text has no action.
+        done, _ = do_default_action(s, EXITSET_CHILD - 1, seconds=0.2)
+        self.assertNotEqual(done, "0x00000000")
+
+        # EXIT ends the launcher.
+        done, _ = do_default_action(s, len(CHILDREN), seconds=0.2)
+        self.assertEqual(done, "0x00000000")
+        self.assertEqual(s.wait_for_exit(), 0)
+
+    def test_focus_events_follow_the_keyboard(self):
+        s = self.session(self.game(PROGRAMS))
+        listener = Listener(s, "watch", seconds=4)
+        press_keys(s, "Tab")  # shows the focus where it is
+        press_keys(s, "Tab", "Tab")
+        press_keys(s, "shift+Tab")
+        time.sleep(0.5)
+        focus = listener.events("focus")
+        self.assertEqual([event for event in focus if event[0] != 0][-3:], [(2, "Beta"), (3, "Gamma"), (2, "Beta")])
+        tree = read_tree(s)
+        self.assertEqual(tree["focus"], 2)
+        self.assertEqual([c["id"] for c in tree["children"] if c["state"] & STATE_FOCUSED], [2])
+
+        # Away from the window, nothing has the focus; back, the label has it again.
+        listener = Listener(s, "watch", seconds=4)
+        s.x("xdotool", "windowminimize", "--sync", str(s.window))
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window to be minimised")
+        self.assertEqual(read_tree(s)["focus"], 0)
+        s.restore()
+        time.sleep(0.5)
+        self.assertEqual(listener.events("focus")[-1:], [(2, "Beta")])
+
+    def test_no_default_action_runs_under_a_report(self):
+        game = self.game(PROGRAMS)
+        game.add_file("Broken.exe", b"no program at all\r\n")  # the third label
+        s = self.session(game)
+        done, _ = do_default_action(s, 3, seconds=0.2)
+        self.assertEqual(done, "0x00000000")
+        report = s.wait_for_report()
+
+        # Refused, not kept for later: nothing starts, under the report or after it.
+        done, _ = do_default_action(s, 1, seconds=0.5)
+        self.assertEqual(done, E_FAIL)
+        s.dismiss_report(report)
+        settle(1.0)
+        self.assertEqual(game.records_list(), [])
+        self.assertEqual(s.reports(), [])
+
+        # Then the launcher takes actions again.
+        done, _ = do_default_action(s, 1)
+        self.assertEqual(done, "0x00000000")
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Alpha.exe")
+
+
+if __name__ == "__main__":
+    harness.main()
