@@ -5,6 +5,7 @@ with its caption, role, state and place; the hit test and the order among them;
 default actions that do what a click does, run from the launcher's own loop;
 the events a screen reader follows; and no action under a report."""
 
+import os
 import subprocess
 import time
 
@@ -28,6 +29,13 @@ CHILDREN = [(name[:-4], ROLE_PUSH_BUTTON, label_place(k)) for k, name in enumera
     ("EXIT", ROLE_PUSH_BUTTON, EXIT_AT),
 ]
 EXITSET_CHILD = 1 + [name for name, _, _ in CHILDREN].index("Minimise on launch")
+
+
+def mapped_files(s):
+    """The files mapped into the launcher's process (under Wine, one Linux
+    process, the one the session started)."""
+    with open("/proc/%d/maps" % s.launcher.pid) as maps:
+        return {os.path.basename(line.split(None, 5)[5].strip()).lower() for line in maps if len(line.split()) > 5}
 
 
 def client_env(s):
@@ -129,7 +137,11 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
     def test_children_in_order_with_names_roles_states_and_places(self):
         game = self.game(PROGRAMS)
         s = self.session(game)
+        # Nothing of it is loaded until a screen reader asks.
+        self.assertIn(wine_harness.OWN_NAME.lower(), mapped_files(s))
+        self.assertNotIn("oleacc.dll", mapped_files(s))
         self.assertTree(s, 1)
+        self.assertIn("oleacc.dll", mapped_files(s))
         s.close()
 
         # Under per-monitor awareness the places are the screen's own pixels.
