@@ -180,7 +180,9 @@ void Form::removeLabel(const Label& label) {
     backend_.accessibleChange(AccessibleChange::ItemsChanged, nullptr);
     if (focus_ == &label) {
         focus_ = nullptr;
-        focusMoved();
+        // Gone with its label: the focus order is not read here, as the label
+        // may go with the whole window, its label array half unmade.
+        backend_.accessibleChange(AccessibleChange::FocusMoved, nullptr);
     }
 }
 

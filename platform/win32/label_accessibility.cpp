@@ -62,19 +62,23 @@ public:
         standard_ = nullptr;
         ::CoDisconnectObject(this, 0);
     }
-    void forgetItems() { items_.reset(); }
+    // What was read of the labels, read again when next asked for.
+    void forgetItems() {
+        items_.reset();
+        focus_.reset();
+    }
+    void forgetFocus() { focus_.reset(); }
 
     // The child id of a label, 0 (the client object itself) when none has it.
+    // Only compares the label with those the items hold.
     LONG childOf(const Label* label) {
+        if (label == nullptr) return CHILDID_SELF;
         const std::vector<AccessibleItem>* items = current();
-        if (items == nullptr || label == nullptr) return CHILDID_SELF;
+        if (items == nullptr) return CHILDID_SELF;
         const auto found = std::find_if(items->begin(), items->end(), [&](const AccessibleItem& item) { return item.label == label; });
         return found == items->end() ? CHILDID_SELF : static_cast<LONG>(found - items->begin() + 1);
     }
-    LONG focusedChild() {
-        Form* form = this->form();
-        return form == nullptr ? CHILDID_SELF : childOf(form->keyboardFocus());
-    }
+    LONG focusedChild() { return childOf(keyboardFocus()); }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -163,7 +167,7 @@ public:
         const AccessibleItem* found = item(child);
         if (found == nullptr) return E_INVALIDARG;
         LONG bits = found->focusable ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_READONLY;
-        if (found->focusable && windowHasFocus() && found->label == form()->keyboardFocus()) bits |= STATE_SYSTEM_FOCUSED;
+        if (found->focusable && windowHasFocus() && found->label == keyboardFocus()) bits |= STATE_SYSTEM_FOCUSED;
         setChild(state, bits);
         return S_OK;
     }
@@ -310,6 +314,13 @@ private:
         if (!items_) items_ = accessibleItems(*form(), false);
         return &*items_;
     }
+    // The label the keyboard focus stands on, kept as long as the items: a
+    // screen reader reads every child's state in turn.
+    const Label* keyboardFocus() {
+        if (!connected()) return nullptr;
+        if (!focus_) focus_ = form()->keyboardFocus();
+        return *focus_;
+    }
     static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
     const AccessibleItem* item(const VARIANT& child) {
         const std::vector<AccessibleItem>* items = current();
@@ -333,6 +344,7 @@ private:
     const bool* reporting_;
     IAccessible* standard_;  // the system's client object of the window, for the object's own properties
     std::optional<std::vector<AccessibleItem>> items_;
+    std::optional<const Label*> focus_;
 };
 
 LabelAccessibility::LabelAccessibility(HWND window, Form* const& form, const bool& reporting)
@@ -368,34 +380,57 @@ LRESULT LabelAccessibility::answer(WPARAM flags, LPARAM objectId) {
     return result > 0 ? result : 0;
 }
 
+// Noted as the form changes and told from the window's loop, once the change
+// is whole: a label may be half made or half gone when the form tells of it.
 void LabelAccessibility::change(AccessibleChange change, const Label* label) {
     if (object_ == nullptr) return;  // nobody asked yet: nobody listens
+    object_->forgetFocus();
     if (change != AccessibleChange::FocusMoved) object_->forgetItems();
-    if (form_ == nullptr) return;  // the labels are still being made
+    if (form_ == nullptr) return;  // the labels are still being made, or the program ends
     switch (change) {
-        case AccessibleChange::FocusMoved:
-            if (::GetFocus() == window_) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, window_, OBJID_CLIENT, object_->childOf(label));
-            break;
+        case AccessibleChange::FocusMoved: pending_.focus = true; break;
         case AccessibleChange::NameChanged:
-            if (const LONG id = object_->childOf(label); id != CHILDID_SELF)
-                ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, id);
+            if (std::find(pending_.names.begin(), pending_.names.end(), label) == pending_.names.end())
+                pending_.names.push_back(label);
             break;
-        case AccessibleChange::ItemsChanged:
-            ::NotifyWinEvent(EVENT_OBJECT_REORDER, window_, OBJID_CLIENT, CHILDID_SELF);
-            break;
+        case AccessibleChange::ItemsChanged: pending_.items = true; break;
     }
+    tellLater();
 }
 
 void LabelAccessibility::windowFocused() {
-    if (object_ != nullptr && form_ != nullptr)
-        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, window_, OBJID_CLIENT, object_->focusedChild());
+    if (object_ == nullptr || form_ == nullptr) return;
+    pending_.focus = true;
+    tellLater();
 }
 
-void LabelAccessibility::runPosted(WPARAM label) {
+void LabelAccessibility::tellLater() {
+    if (!pending_.posted) pending_.posted = ::PostMessageW(window_, kPendingEventsMessage, 0, 0) != FALSE;
+}
+
+void LabelAccessibility::posted(UINT message, WPARAM label) {
+    if (message == kPendingEventsMessage) {
+        tellPending();
+        return;
+    }
     // The report came up after the action was posted: refused as well.
     if (form_ == nullptr || reporting_) return;
     // Only compared with the labels the form still holds before it is used.
     doDefaultAction(*form_, *reinterpret_cast<const Label*>(label));
+}
+
+void LabelAccessibility::tellPending() {
+    Pending pending = std::move(pending_);
+    pending_ = {};
+    if (object_ == nullptr || form_ == nullptr) return;
+    if (pending.items) ::NotifyWinEvent(EVENT_OBJECT_REORDER, window_, OBJID_CLIENT, CHILDID_SELF);
+    for (const Label* label : pending.names) {
+        if (const LONG id = object_->childOf(label); id != CHILDID_SELF)
+            ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, id);
+    }
+    // Only the window with the focus tells where it stands in it.
+    if (pending.focus && ::GetFocus() == window_)
+        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, window_, OBJID_CLIENT, object_->focusedChild());
 }
 
 }  // namespace platform

@@ -515,7 +515,8 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (accessibility_) accessibility_->windowFocused();
             return ::DefWindowProcW(window_, message, wParam, lParam);
         case LabelAccessibility::kDefaultActionMessage:
-            if (accessibility_) accessibility_->runPosted(wParam);
+        case LabelAccessibility::kPendingEventsMessage:
+            if (accessibility_) accessibility_->posted(message, wParam);
             return 0;
         case WM_KEYDOWN: key(wParam, lParam); return 0;
         case WM_TIMER:
