@@ -11,14 +11,14 @@ import time
 
 import harness
 import wine_harness
-from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXITSET_AT, MINIMISE_AT, label_place, settle
+from harness import BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXITSET_AT, MINIMISE_AT, label_place, settle
 from test_keyboard import press_keys
 
 PROGRAMS = ["Alpha.exe", "Beta.exe", "Gamma.exe"]
 
 ROLE_CLIENT, ROLE_STATIC_TEXT, ROLE_PUSH_BUTTON = 10, 41, 43
 STATE_FOCUSED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x40, 0x100000
-E_FAIL = "0x80004005"
+E_FAIL, DISP_E_MEMBERNOTFOUND = "0x80004005", "0x80020003"
 
 # The children in order: name, role, top-left in window pixels at 96 dpi.
 CHILDREN = [(name[:-4], ROLE_PUSH_BUTTON, label_place(k)) for k, name in enumerate(PROGRAMS)] + [
@@ -68,6 +68,18 @@ def read_tree(s):
     return tree
 
 
+def hit_test(s, window_point):
+    """What the hit test finds at a point of the window: a child, 0 for the
+    window's client object itself, None for nothing of it."""
+    g = s.geometry()
+    done = subprocess.run(["wine", wine_harness.Wine.msaa_client, harness.WINDOW_TITLE, "hit",
+                           str(g.x + window_point[0]), str(g.y + window_point[1])], env=client_env(s),
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    assert done.returncode == 0, "the client failed (%d)" % done.returncode
+    found = done.stdout.decode("utf-8").split()[1]
+    return None if found == "none" else int(found)
+
+
 class Listener:
     """The client with its event hook set on the launcher's window: `watch`,
     or `do CHILD` for a default action first; its lines once it has ended."""
@@ -94,12 +106,13 @@ class Listener:
         return found
 
 
-def do_default_action(s, child, seconds=1.5):
-    """The default action of a child; its HRESULT and the events that followed."""
-    listener = Listener(s, "do", child, seconds=seconds)
+def do_default_action(s, children, seconds=1.5):
+    """The default action of a child, or of each of a list ("3,1"); their
+    HRESULTs and the events that followed."""
+    listener = Listener(s, "do", children, seconds=seconds)
     lines = listener.lines()
     done = [line.split(" ")[1] for line in lines if line.startswith("done ")]
-    return done[0], lines
+    return done, lines
 
 
 class WindowsScreenReaderTest(wine_harness.TestCase):
@@ -150,30 +163,43 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         s = self.session(self.game(PROGRAMS), screen=(1920, 1200))
         self.assertTree(s, 2)
 
+    def test_hit_test_finds_what_a_click_finds(self):
+        s = self.session(self.game(PROGRAMS))
+        caption_x, caption_y, caption_w, _ = CAPTION_BOX
+        cases = [
+            ((caption_x + 20, caption_y + 8), EXITSET_CHILD - 1),      # the heading alone
+            ((caption_x + caption_w - 3, EXITSET_AT[1] + 6), EXITSET_CHILD),  # where the routine lies over it
+            (BACKGROUND_POINTS[0], 0),                                # the window itself
+            ((-5, -5), None),                                         # outside it
+        ]
+        for point, expected in cases:
+            with self.subTest(point=point):
+                self.assertEqual(hit_test(s, point), expected)
+
     def test_default_actions_do_what_a_click_does(self):
         game = self.game(PROGRAMS)
         s = self.session(game)
         # The routine cycles, and a listener out of the launcher's process is
         # told of the new name.
         done, lines = do_default_action(s, EXITSET_CHILD)
-        self.assertEqual(done, "0x00000000")
+        self.assertEqual(done, ["0x00000000"])
         self.assertIn("event namechange %d Just launch" % EXITSET_CHILD, lines)
         self.assertEqual(read_tree(s)["children"][EXITSET_CHILD - 1]["name"], "Just launch")
 
         # A program label starts its program; under "Just launch" the window stays.
         done, _ = do_default_action(s, 2)
-        self.assertEqual(done, "0x00000000")
+        self.assertEqual(done, ["0x00000000"])
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Beta.exe")
         settle()
         self.assertEqual(s.wm_state(), "Normal")
 
         # Static text has no action.
         done, _ = do_default_action(s, EXITSET_CHILD - 1, seconds=0.2)
-        self.assertNotEqual(done, "0x00000000")
+        self.assertEqual(done, [DISP_E_MEMBERNOTFOUND])
 
         # EXIT ends the launcher.
         done, _ = do_default_action(s, len(CHILDREN), seconds=0.2)
-        self.assertEqual(done, "0x00000000")
+        self.assertEqual(done, ["0x00000000"])
         self.assertEqual(s.wait_for_exit(), 0)
 
     def test_focus_events_follow_the_keyboard(self):
@@ -202,13 +228,16 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         game = self.game(PROGRAMS)
         game.add_file("Broken.exe", b"no program at all\r\n")  # the third label
         s = self.session(game)
-        done, _ = do_default_action(s, 3, seconds=0.2)
-        self.assertEqual(done, "0x00000000")
+        # Alpha's action right behind the one that brings the report: it comes
+        # in under the report, or waits to be run there, and is refused.
+        done, _ = do_default_action(s, "3,1", seconds=0.2)
+        self.assertEqual(done[0], "0x00000000")
+        self.assertIn(done[1], ("0x00000000", E_FAIL))
         report = s.wait_for_report()
 
         # Refused, not kept for later: nothing starts, under the report or after it.
         done, _ = do_default_action(s, 1, seconds=0.5)
-        self.assertEqual(done, E_FAIL)
+        self.assertEqual(done, [E_FAIL])
         s.dismiss_report(report)
         settle(1.0)
         self.assertEqual(game.records_list(), [])
@@ -216,7 +245,7 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
 
         # Then the launcher takes actions again.
         done, _ = do_default_action(s, 1)
-        self.assertEqual(done, "0x00000000")
+        self.assertEqual(done, ["0x00000000"])
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Alpha.exe")
 
 

@@ -2,9 +2,12 @@
 // It finds one top-level window by its title, asks it for its client object
 // across processes, and prints what it finds, one fact a line, in UTF-8:
 //   msaa_client TITLE tree            the client object and each child
-//   msaa_client TITLE do CHILD MS     the child's default action, then the
-//                                     window's events for MS milliseconds
+//   msaa_client TITLE do CHILD MS     the child's default action (or of each
+//                                     child of a list, "3,1", one right after
+//                                     the other), then the window's events for
+//                                     MS milliseconds
 //   msaa_client TITLE watch MS        the window's events for MS milliseconds
+//   msaa_client TITLE hit X Y         the hit test at a point of the screen
 // Lines:
 //   client NAME ROLE CHILDREN X Y W H  the client object; X Y W H its place
 //   parent window|other ROLE           the client object's parent: the window's
@@ -15,8 +18,10 @@
 //                                      the centre; ACTION: the default action's
 //                                      name ("-" for none)
 //   next ID NEXT                       accNavigate(NAVDIR_NEXT) from each child
+//   hit CHILD|none                     what the hit test finds (0: the client
+//                                      object itself; none: nothing of it)
 //   ready                              the event hook is set (watch, do)
-//   done HRESULT                       accDoDefaultAction's result (do)
+//   done HRESULT                       accDoDefaultAction's result, one per child (do)
 //   event focus|namechange CHILD NAME  an event of the window's client object,
 //                                      the child's name read when it came
 // Roles and states are numbers, HRESULTs hexadecimal. Events come through an
@@ -158,7 +163,7 @@ int wmain() {
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3) return 1;
     const std::wstring command = arguments[2];
-    if (command != L"tree" && command != L"watch" && command != L"do") return 1;
+    if (command != L"tree" && command != L"watch" && command != L"do" && command != L"hit") return 1;
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     g_window = ::FindWindowW(nullptr, arguments[1]);
     if (g_window == nullptr) return 2;
@@ -167,6 +172,15 @@ int wmain() {
         g_client == nullptr)
         return 2;
     if (command == L"tree") return tree();
+    if (command == L"hit") {
+        if (count < 5) return 1;
+        VARIANT at;
+        ::VariantInit(&at);
+        if (FAILED(g_client->accHitTest(std::wcstol(arguments[3], nullptr, 10), std::wcstol(arguments[4], nullptr, 10), &at)))
+            return 1;
+        line(at.vt == VT_EMPTY ? std::string("hit none") : "hit " + std::to_string(idOf(at)));
+        return 0;
+    }
 
     DWORD process = 0;
     ::GetWindowThreadProcessId(g_window, &process);
@@ -177,10 +191,16 @@ int wmain() {
     int wait = 3;
     if (command == L"do") {
         if (count < 5) return 1;
-        const HRESULT done = g_client->accDoDefaultAction(child(std::wcstol(arguments[3], nullptr, 10)));
-        char text[32];
-        std::snprintf(text, sizeof text, "done 0x%08lx", static_cast<unsigned long>(done));
-        line(text);
+        // One child, or several one right after the other: "3,1".
+        for (const wchar_t* at = arguments[3]; *at != L'\0';) {
+            wchar_t* end = nullptr;
+            const HRESULT done = g_client->accDoDefaultAction(child(std::wcstol(at, &end, 10)));
+            char text[32];
+            std::snprintf(text, sizeof text, "done 0x%08lx", static_cast<unsigned long>(done));
+            line(text);
+            if (end == at) return 1;
+            at = *end == L',' ? end + 1 : end;
+        }
         wait = 4;
     }
     if (count <= wait) return 1;
