@@ -16,7 +16,15 @@ target_sources(runtime_core PRIVATE
   platform/win32/native_path.cpp
   platform/win32/program_start.cpp)
 
-add_library(runtime_win32 STATIC platform/win32/win32_backend.cpp platform/win32/label_accessibility.cpp)
+add_library(runtime_win32 STATIC
+  platform/win32/win32_backend.cpp
+  platform/win32/wic_pictures.cpp
+  platform/win32/xinput_pads.cpp
+  platform/win32/gdi_painting.cpp
+  platform/win32/gdi_text.cpp
+  platform/win32/monitor_dpi.cpp
+  platform/win32/win32_keys.cpp
+  platform/win32/label_accessibility.cpp)
 # oleacc is loaded at run time, when a screen reader first asks.
 target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs oleaut32 ole32 msimg32 gdi32 user32)
 
