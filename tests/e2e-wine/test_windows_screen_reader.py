@@ -158,10 +158,12 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         s.close()
 
         # Under per-monitor awareness the places are the screen's own pixels.
-        wine_harness.set_log_pixels(192)
         self.addCleanup(wine_harness.set_log_pixels, None)
-        s = self.session(self.game(PROGRAMS), screen=(1920, 1200))
-        self.assertTree(s, 2)
+        for dpi, scale in ((144, 1.5), (192, 2)):
+            wine_harness.set_log_pixels(dpi)
+            s = self.session(self.game(PROGRAMS), screen=(1920, 1200))
+            self.assertTree(s, scale)
+            s.close()
 
     def test_hit_test_finds_what_a_click_finds(self):
         s = self.session(self.game(PROGRAMS))
