@@ -49,7 +49,8 @@ void setChild(VARIANT* out, LONG id) {
 }  // namespace
 
 // The client object. Its calls come on the window's thread (its apartment),
-// from the window's loop or a report's, never while a handler runs otherwise.
+// from the window's loop or a report's: a handler that shows no report has
+// run to its end before one is answered.
 class AccessibleLabels final : public IAccessible {
 public:
     AccessibleLabels(HWND window, Form* const& form, const bool& reporting, IAccessible* standard)
