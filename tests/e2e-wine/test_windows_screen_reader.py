@@ -165,6 +165,20 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
             self.assertTree(s, scale)
             s.close()
 
+    def test_names_as_they_show_and_only_labels_a_click_reaches(self):
+        # Four columns of fourteen stand in the window; the fifth begins past
+        # its right edge. Names beyond ASCII are read as the labels show them.
+        names = ["Čtyři – ß %02d" % k for k in range(70)]
+        game = self.game()
+        for name in names:
+            game.add_file(name + ".exe")
+        s = self.session(game)
+        tree = read_tree(s)
+        reached = 4 * 14
+        self.assertEqual(tree["client"][1], reached + 5)
+        self.assertEqual([c["name"] for c in tree["children"][:reached]], names[:reached])
+        self.assertEqual([c["name"] for c in tree["children"][reached:]], [name for name, _, _ in CHILDREN[3:]])
+
     def test_hit_test_finds_what_a_click_finds(self):
         s = self.session(self.game(PROGRAMS))
         caption_x, caption_y, caption_w, _ = CAPTION_BOX
