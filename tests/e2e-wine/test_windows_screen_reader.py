@@ -200,6 +200,7 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         done, lines = do_default_action(s, EXITSET_CHILD)
         self.assertEqual(done, ["0x00000000"])
         self.assertIn("event namechange %d Just launch" % EXITSET_CHILD, lines)
+        self.assertIn("event reorder 0 OXR Filemanager", lines, "its box follows its caption")
         self.assertEqual(read_tree(s)["children"][EXITSET_CHILD - 1]["name"], "Just launch")
 
         # A program label starts its program; under "Just launch" the window stays.

@@ -22,7 +22,8 @@
 //                                      object itself; none: nothing of it)
 //   ready                              the event hook is set (watch, do)
 //   done HRESULT                       accDoDefaultAction's result, one per child (do)
-//   event focus|namechange CHILD NAME  an event of the window's client object,
+//   event focus|namechange|reorder CHILD NAME
+//                                      an event of the window's client object,
 //                                      the child's name read when it came
 // Roles and states are numbers, HRESULTs hexadecimal. Events come through an
 // out-of-context hook on the window's process, as a screen reader has them.
@@ -142,7 +143,10 @@ int tree() {
 
 void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG id, DWORD, DWORD) {
     if (window != g_window || object != OBJID_CLIENT) return;
-    const char* what = event == EVENT_OBJECT_FOCUS ? "focus" : event == EVENT_OBJECT_NAMECHANGE ? "namechange" : nullptr;
+    const char* what = event == EVENT_OBJECT_FOCUS        ? "focus"
+                       : event == EVENT_OBJECT_NAMECHANGE ? "namechange"
+                       : event == EVENT_OBJECT_REORDER    ? "reorder"
+                                                          : nullptr;
     if (what == nullptr) return;
     line(std::string("event ") + what + " " + std::to_string(id) + " " + nameOf(g_client, id));
 }
@@ -184,7 +188,7 @@ int wmain() {
 
     DWORD process = 0;
     ::GetWindowThreadProcessId(g_window, &process);
-    const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, onEvent,
+    const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr, onEvent,
                                                  process, 0, WINEVENT_OUTOFCONTEXT);
     if (hook == nullptr) return 1;
     line("ready");
