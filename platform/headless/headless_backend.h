@@ -5,7 +5,7 @@
 // Implements:
 // - the desktop's scale (as set), window position, minimise and restore,
 //   shown and hidden state;
-// - reports: recorded, and copied to standard error;
+// - reports: recorded, copied to standard error, and kept up as long as asked;
 // - what a screen reader is told: recorded;
 // - pictures: decoded by SDL_image, with no video;
 // - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
@@ -17,6 +17,7 @@
 //   pressKey and PadFocus) for keys and pads, and Form::watchStarts for the
 //   started programs.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     std::vector<Change> accessibleChanges;
     // Called inside each report, as a screen reader's request arriving while it is up.
     std::function<void()> duringReport;
+    // How long each report box stays up, the program held meanwhile.
+    std::chrono::milliseconds reportStaysUp{0};
 };
 
 }  // namespace platform
