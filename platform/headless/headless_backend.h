@@ -6,7 +6,7 @@
 // - the desktop's scale (as set), window position, minimise and restore,
 //   shown and hidden state;
 // - reports: recorded, copied to standard error, and kept up as long as asked;
-// - what a screen reader is told (accessible changes): recorded;
+// - what a screen reader is told: recorded;
 // - pictures: decoded by SDL_image, with no video;
 // - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
 //   times it high.
@@ -55,8 +55,6 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
-    // How long each report box stays up, the program held meanwhile.
-    std::chrono::milliseconds reportStaysUp{0};
     struct Change {
         AccessibleChange change;
         const Label* label;
@@ -65,6 +63,8 @@ public:
     std::vector<Change> accessibleChanges;
     // Called inside each report, as a screen reader's request arriving while it is up.
     std::function<void()> duringReport;
+    // How long each report box stays up, the program held meanwhile.
+    std::chrono::milliseconds reportStaysUp{0};
 };
 
 }  // namespace platform

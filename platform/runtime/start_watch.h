@@ -42,7 +42,7 @@ public:
     // has stood its grace period. Should one that this handler made fail, its
     // End is withdrawn.
     bool endAsked();
-    // An End waits, the window hidden, for the starts before it.
+    // An End waits, with the window hidden, for the starts before it.
     bool endWaiting() const { return endWaiting_; }
 
     // What the settled starts ask of the window.
