@@ -18,13 +18,16 @@ add_library(runtime_desktop STATIC
   platform/sdl/session_end.cpp
   platform/sdl/x11_late_wake_ups.cpp
   platform/sdl/desktop_accessibility.cpp
+  platform/sdl/accessibility_status.cpp
   platform/sdl/descriptor_watch.cpp
   platform/sdl/atk_library.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11 ${CMAKE_DL_LIBS})
 # Accessibility: only the headers of ATK and GLib at build time; the libraries
-# are loaded at run time where the desktop has them (platform/sdl/atk_library.h).
+# are loaded at run time where the desktop has them (platform/sdl/atk_library.h),
+# and so is D-Bus's, which asks whether accessibility is on.
 pkg_check_modules(ATK REQUIRED atk)
-target_include_directories(runtime_desktop SYSTEM PRIVATE ${ATK_INCLUDE_DIRS})
+pkg_check_modules(DBUS REQUIRED dbus-1)
+target_include_directories(runtime_desktop SYSTEM PRIVATE ${ATK_INCLUDE_DIRS} ${DBUS_INCLUDE_DIRS})
 
 add_executable(launcher launcher/main.cpp)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")

@@ -13,6 +13,7 @@
 #include "platform/runtime/accessible_items.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/utf8.h"
+#include "platform/sdl/accessibility_status.h"
 #include "platform/sdl/atk_library.h"
 #include "platform/sdl/descriptor_watch.h"
 
@@ -30,13 +31,16 @@ struct Object {
     gboolean gone;
 };
 
-// A bus the bridge could reach: an accessibility bus named outright, or a
-// session bus that can tell where one is. Without either nothing is loaded.
-bool busNamed() {
+// Whether to set up: an accessibility bus named outright is asked for as it
+// is; otherwise the session bus's accessibility service must say that
+// accessibility is on. Without either bus nothing is loaded.
+AccessibilityStatus wanted() {
     const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility != nullptr && *accessibility != '\0') return true;
+    if (accessibility != nullptr && *accessibility != '\0') return AccessibilityStatus::On;
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return session != nullptr && *session != '\0' && std::string_view(session) != "disabled:";
+    if (session == nullptr || *session == '\0' || std::string_view(session) == "disabled:")
+        return AccessibilityStatus::Unanswered;
+    return askAccessibilityStatus(session);
 }
 
 bool refusedByEnvironment() {
@@ -407,8 +411,12 @@ void DesktopAccessibility::State::tellChanges() {
 
 std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SDL_Window* window,
                                                                   const std::string& programName,
-                                                                  const std::string& title) {
-    if (state != nullptr || !busNamed() || refusedByEnvironment()) return nullptr;
+                                                                  const std::string& title, bool& offForNow) {
+    offForNow = false;
+    if (state != nullptr || refusedByEnvironment()) return nullptr;
+    const AccessibilityStatus status = wanted();
+    offForNow = status == AccessibilityStatus::Off;
+    if (status != AccessibilityStatus::On) return nullptr;
     const AtkLibrary* atk = loadAtkLibrary();
     if (atk == nullptr) return nullptr;
     const Uint32 wake = SDL_RegisterEvents(1);

@@ -27,9 +27,10 @@
 // Everything runs on the window's thread. The GLib main context that the
 // bridge's connections live on is served by the window's loop: a
 // DescriptorWatch waits on its descriptors and wakes the loop, which then
-// dispatches it. Set up only where a session or accessibility bus is named in
-// the environment, and said nothing about when it cannot be: the libraries'
-// own messages are silenced.
+// dispatches it. Set up only where an accessibility bus is named in the
+// environment or the session bus says accessibility is on
+// (accessibility_status.h), and said nothing about when it cannot be: the
+// libraries' own messages are silenced.
 
 #include <memory>
 #include <string>
@@ -44,10 +45,11 @@ class Form;
 
 class DesktopAccessibility {
 public:
-    // Null, having loaded nothing, when no bus is named; null too when the
-    // libraries are missing or the bridge finds no accessibility bus.
+    // Null, having loaded nothing, when no bus is named or accessibility is
+    // off; null too when the libraries are missing or the bridge finds no
+    // accessibility bus. offForNow: it was off, and may be asked again later.
     static std::unique_ptr<DesktopAccessibility> start(Form& form, SDL_Window* window, const std::string& programName,
-                                                       const std::string& title);
+                                                       const std::string& title, bool& offForNow);
     ~DesktopAccessibility();
     DesktopAccessibility(const DesktopAccessibility&) = delete;
     DesktopAccessibility& operator=(const DesktopAccessibility&) = delete;

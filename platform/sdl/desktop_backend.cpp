@@ -341,8 +341,8 @@ void DesktopBackend::runEventLoop(Form& form) {
     if (dirty_) draw();
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
-    // Nor does accessibility, which costs nothing where no bus is.
-    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_);
+    // Nor does accessibility, which costs nothing until it is on.
+    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_, accessibilityOffForNow_);
     SDL_Event event;
     while (true) {
         // Screen readers' requests first: an action they asked for may start a program to watch.
@@ -480,6 +480,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
+                        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
+                                                                     accessibilityOffForNow_);
+                    [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     return;

@@ -152,9 +152,12 @@ private:
 
     SdlText text_;
 
-    // Screen readers' view of the window, once the first frame is up and where a bus is.
+    // Screen readers' view of the window, once the first frame is up and where
+    // accessibility is on; while the desktop says it is off, asked again as the
+    // window gains the focus (a screen reader started later follows the focus).
     std::string title_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
+    bool accessibilityOffForNow_ = false;
 };
 
 }  // namespace platform
