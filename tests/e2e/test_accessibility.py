@@ -3,8 +3,11 @@
 process id, its window and one child per label in the focus order, their
 roles, names, states and places on the screen at scale 1 and 2; the default
 actions, which do what a click does; the events as the focus moves and the
-launch routine's caption changes. Without a bus the launcher says nothing and
-works as before, loading none of the accessibility libraries."""
+launch routine's caption changes. The launcher sets up only once the session
+bus says accessibility is on (the tests turn it on first): while it is off,
+nothing is loaded until it is on and the window gains the focus. Without a bus
+the launcher says nothing and works as before, loading none of the
+accessibility libraries."""
 
 import os
 import shutil
@@ -67,6 +70,33 @@ def application_of(pid):
                 pass
         return None
     return harness.wait_until(found, "the launcher's application on the accessibility bus", interval=0.2)
+
+
+def set_status(**properties):
+    """Sets the accessibility service's status properties on the session bus,
+    as a desktop's settings or a starting screen reader set them."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for name, on in properties.items():
+        session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                          GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))), None,
+                          Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def on_accessibility_bus(pid):
+    pump()
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return True
+        except GLib.Error:
+            pass
+    return False
+
+
+def atk_loaded(pid):
+    with open("/proc/%d/maps" % pid) as maps:
+        loaded = maps.read()
+    return "libatk" in loaded or "libgobject" in loaded
 
 
 def extents(accessible):
@@ -143,6 +173,9 @@ class Events:
 
 
 class AccessibilityTest(harness.TestCase):
+    def setUp(self):
+        set_status(IsEnabled=True, ScreenReaderEnabled=False)
+
     def frame_of(self, s):
         app = application_of(s.launcher.pid)
         self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
@@ -289,9 +322,49 @@ class AccessibilityTest(harness.TestCase):
                     loaded = maps.read()
                 if not absent:
                     self.assertNotIn("libatk", loaded)
+                self.assertFalse(atk_loaded(s.launcher.pid))
                 s.step_routine()
                 s.click(harness.label_point(0))
                 game.wait_for_records(1)
+                s.click(EXIT_POINT)
+                self.assertEqual(s.wait_for_exit(), 0)
+                self.assertEqual(s.stderr(), "")
+
+    def test_off_nothing_loaded_until_on_and_the_window_focused(self):
+        # Either property turns it on: a desktop's setting, or a screen reader running.
+        for turned_on in ["IsEnabled", "ScreenReaderEnabled"]:
+            with self.subTest(on=turned_on):
+                set_status(IsEnabled=False, ScreenReaderEnabled=False)
+                game = self.game(["Game.exe", "Setup.exe"])
+                s = self.session(game)
+                settle(0.5)
+                self.assertFalse(atk_loaded(s.launcher.pid))
+                self.assertFalse(on_accessibility_bus(s.launcher.pid))
+                # The window works as before.
+                s.step_routine()
+                s.click(harness.label_point(0))
+                game.wait_for_records(1)
+
+                # Turned on: nothing happens while the window waits...
+                set_status(**{turned_on: True})
+                settle(0.5)
+                self.assertFalse(atk_loaded(s.launcher.pid))
+                # ...until it gains the focus, which a screen reader follows.
+                s.x("xdotool", "windowminimize", "--sync", str(s.window))
+                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+                s.x("xdotool", "windowactivate", "--sync", str(s.window))
+                frame = self.frame_of(s)
+                self.assertTrue(atk_loaded(s.launcher.pid))
+                self.assertEqual([frame[i].name for i in range(frame.childCount)][:2], ["Game", "Setup"])
+                harness.wait_until(lambda: "active" in states(frame), "the frame active")
+                self.assertEqual([c.name for c in (frame[i] for i in range(frame.childCount))
+                                  if "focused" in states(c)], ["Game"])
+                # Once set up it stays, though the flag goes off again.
+                set_status(IsEnabled=False, ScreenReaderEnabled=False)
+                s.x("xdotool", "windowminimize", "--sync", str(s.window))
+                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised again")
+                s.x("xdotool", "windowactivate", "--sync", str(s.window))
+                self.assertEqual(self.frame_of(s).childCount, frame.childCount)
                 s.click(EXIT_POINT)
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
