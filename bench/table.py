@@ -8,10 +8,11 @@ that the machine's drift between rounds cancels out. RUNTIME_JSON is Google
 Benchmark's output with median aggregates; each of its benchmarks times the
 runtime and the bare way side by side and reports the bare time and the ratio
 as counters. IDLE_TICKS has one line per program: case, then its CPU ticks
-over 10 s shown and over 10 s minimised (the cases ending in _bus with the
-accessibility bus running). ACCESSIBILITY has one line per program: case, the
-median and the longest time in ms that it took to answer a screen reader's
-request while idle, and its peak resident size in kB after that.
+over 10 s shown and over 10 s minimised, and its peak resident size in kB
+after that (the cases ending in _bus with the accessibility bus running and
+accessibility off, in _on with it on). ACCESSIBILITY has one line per program:
+case, the median and the longest time in ms that it took to answer a screen
+reader's request while idle, accessibility on.
 """
 
 import collections
@@ -38,18 +39,18 @@ def read_runtime(path):
 
 
 def read_idle(path):
-    ticks = {}  # case -> (shown, minimised)
+    ticks = {}  # case -> (shown, minimised, peak kB)
     for line in open(path):
-        case, shown, minimised = line.split()
-        ticks[case] = (int(shown), int(minimised))
+        case, shown, minimised, peak = line.split()
+        ticks[case] = (int(shown), int(minimised), int(peak))
     return ticks
 
 
 def read_accessibility(path):
-    figures = {}  # case -> (median ms, longest ms, peak kB)
+    figures = {}  # case -> (median ms, longest ms)
     for line in open(path):
-        case, median, longest, peak = line.split()
-        figures[case] = (float(median), float(longest), int(peak))
+        case, median, longest = line.split()
+        figures[case] = (float(median), float(longest))
     return figures
 
 
@@ -109,18 +110,26 @@ def main():
         median_ratio(startup("portable_demo", "rss"), startup("launcher_demo", "rss")), "launcher", "<= 16 MB",
         rss <= 16)
     for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
-        shown, minimised = idle[case]
+        shown, minimised, _ = idle[case]
         row("%s: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised), target="0 / 0",
             met=shown == 0 and minimised == 0)
     for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
-        shown, minimised = idle[case + "_bus"]
-        row("%s, accessibility bus: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised),
+        shown, minimised, peak = idle[case + "_bus"]
+        row("%s, accessibility bus, off: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised),
             target="0 / 0", met=shown == 0 and minimised == 0)
-        median, longest, peak = accessibility[case]
-        row("%s, accessibility bus: a request answered" % name, "%.2f ms" % median, None, "", "<= 10 ms",
+        if case == "portable_demo":
+            row("%s, accessibility bus, off: peak RSS" % name, "%.1f MB" % (peak / 1024), None, "", "<= 16 MB",
+                peak / 1024 <= 16)
+        else:
+            row("%s, accessibility bus, off: peak RSS" % name, "%.1f MB" % (peak / 1024))
+        shown, minimised, peak = idle[case + "_on"]
+        row("%s, accessibility on: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised),
+            target="0 / 0", met=shown == 0 and minimised == 0)
+        median, longest = accessibility[case]
+        row("%s, accessibility on: a request answered" % name, "%.2f ms" % median, None, "", "<= 10 ms",
             median <= 10)
-        row("%s, accessibility bus: longest of 50 requests" % name, "%.2f ms" % longest)
-        row("%s, accessibility up: peak RSS" % name, "%.1f MB" % (peak / 1024))
+        row("%s, accessibility on: longest of 50 requests" % name, "%.2f ms" % longest)
+        row("%s, accessibility on: peak RSS" % name, "%.1f MB" % (peak / 1024))
 
     for count in (10, 1000, 10000):
         case = "launcher_%d" % count
@@ -167,7 +176,7 @@ def main():
     for r in rows:
         print(line(r))
     print()
-    print("Start-up (with the accessibility bus running): medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
+    print("Start-up (with the accessibility bus running, accessibility off): medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
           " in turns." % rounds)
 
 

@@ -7,9 +7,9 @@
 # many programs, CPU time while the window is shown and while it is minimised,
 # the costliest background pictures accepted, the file list's re-read and the
 # cleanup against bare system calls. Start-up is timed with an accessibility
-# bus running, as a desktop with a screen reader has it; idle CPU time with it
-# and without any bus; with it, how soon an idle launcher answers a screen
-# reader.
+# bus running and accessibility off, as most desktops have it; idle CPU time
+# and peak memory without any bus, with it and accessibility off, and with it
+# on: then also how soon an idle launcher answers a screen reader.
 #   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
 #   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
 set -euo pipefail
@@ -68,6 +68,12 @@ DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --dest=org.a11y.Bus --print-re
   org.a11y.Bus.GetAddress >/dev/null
 export DBUS_SESSION_BUS_ADDRESS=$bus
 unset AT_SPI_BUS_ADDRESS
+# Accessibility on or off, as a desktop's setting or a screen reader sets it.
+accessibility() {
+  dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
+}
+accessibility false
 
 # The server numbers itself; -noreset keeps it from resetting whenever its last
 # client leaves between two runs; map_timer needs its black root (-br).
@@ -107,9 +113,10 @@ done
 
 # Idle: CPU ticks (utime + stime) over 10 s with the window shown, then 10 s
 # with it minimised, on a server of its own with openbox, which minimises;
-# without any bus, and with the accessibility bus, once a screen reader has
-# been answered (how soon, and the peak resident size after).
-echo "Idle: 10 s shown and 10 s minimised of each program, without a bus and with the accessibility bus" >&2
+# without any bus, with the accessibility bus and accessibility off, and with it
+# on, once a screen reader has been answered (how soon); then the peak
+# resident size.
+echo "Idle: 10 s shown and 10 s minimised of each program, without a bus, with the accessibility bus, with accessibility on" >&2
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$scratch/idle-display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/idle-display" ] && break; sleep 0.05; done
@@ -118,11 +125,12 @@ DISPLAY=$idle_display openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
+for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus launcher_demo_on portable_demo_on; do
   home=$scratch/demo
   [ "${name#launcher_demo}" = "$name" ] && home=$scratch/portable-demo
   bus_env=(-u DBUS_SESSION_BUS_ADDRESS)
-  [ "${name%_bus}" = "$name" ] || bus_env=(DBUS_SESSION_BUS_ADDRESS="$bus")
+  [ "${name%_demo}" != "$name" ] || bus_env=(DBUS_SESSION_BUS_ADDRESS="$bus")
+  if [ "${name%_on}" != "$name" ]; then accessibility true; else accessibility false; fi
   (cd "$home" && DISPLAY=$idle_display exec env "${bus_env[@]}" "./~OXRProgMan") &
   pid=$!
   pids+=("$pid")
@@ -135,7 +143,7 @@ for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
     sleep 0.1
   done
   sleep 1
-  if [ "${name%_bus}" != "$name" ]; then
+  if [ "${name%_on}" != "$name" ]; then
     answer=$(/usr/bin/python3 bench/accessibility_probe.py "$pid")
     sleep 1
   fi
@@ -143,13 +151,11 @@ for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
   DISPLAY=$idle_display xdotool windowminimize --sync "$window"
   sleep 1
   before=$(ticks "$pid"); sleep 10; minimised=$(($(ticks "$pid") - before))
-  if [ "${name%_bus}" != "$name" ]; then
-    peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
-    echo "${name%_bus} $answer $peak" >>"$scratch/accessibility"
-  fi
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  [ "${name%_on}" = "$name" ] || echo "${name%_on} $answer" >>"$scratch/accessibility"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "$name $shown $minimised" >>"$scratch/idle"
+  echo "$name $shown $minimised $peak" >>"$scratch/idle"
 done
 
 echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare way in turns" >&2
