@@ -96,18 +96,29 @@ void Form::pointerReleased(const PointerEvent& event) {
     }
 }
 
+// A key always acts, from where the focus stands, and shows the focus as it
+// does: a fresh window has it on the first label, not yet drawn, and a pointer
+// press hides it without moving it.
 void Form::moveFocus(FocusMove move) {
-    if (ended_ || showFocus() || drawnFocus() == nullptr) return;
-    const Label* target = focusTarget(reachableFocusOrder(), focus_, move);
-    if (target == focus_) return;
-    focus_ = target;
+    if (ended_) return;
+    const FocusOrder order = reachableFocusOrder();
+    const Label* from = standingFocus(order);
+    if (from == nullptr) return;
+    focus_ = focusTarget(order, from, move);
+    focusShown_ = true;
     backend_.invalidate();
 }
 
 void Form::activateFocus() {
-    if (ended_ || showFocus()) return;
-    const Label* focused = drawnFocus();
-    if (focused == nullptr || !focused->onClick) return;
+    if (ended_) return;
+    const Label* focused = standingFocus(reachableFocusOrder());
+    if (focused == nullptr) return;
+    focus_ = focused;
+    if (!focusShown_) {
+        focusShown_ = true;
+        backend_.invalidate();
+    }
+    if (!focused->onClick) return;
     // The handler may unload the label it runs for.
     const std::function<void()> handler = focused->onClick;
     raise([&] { handler(); });
@@ -117,23 +128,19 @@ const Label* Form::drawnFocus() const {
     return focusShown_ && focus_ != nullptr && canTakeFocus(*focus_) ? focus_ : nullptr;
 }
 
-bool Form::showFocus() {
-    if (drawnFocus() != nullptr) return false;
-    const FocusOrder order = reachableFocusOrder();
-    const Label* target = focusTarget(order, focus_, FocusMove::First);
-    // A focus still standing on a label that can take it stays there.
-    if (focus_ != nullptr && canTakeFocus(*focus_)) target = focus_;
-    if (target == nullptr) return false;
-    focus_ = target;
-    focusShown_ = true;
-    backend_.invalidate();
-    return true;
+// Where the focus stands, drawn or not: on a label that can still take it, else
+// on the first label of the order; none when no label can take it.
+const Label* Form::standingFocus(const FocusOrder& order) const {
+    if (focus_ != nullptr && canTakeFocus(*focus_)) return focus_;
+    return focusTarget(order, nullptr, FocusMove::First);
 }
 
 // Only where a click can go: a shown label with some of its box in the window.
 bool Form::canTakeFocus(const Label& label) const {
     if (!label.Visible()) return false;
-    const Single right = toTwips(settings_.look.clientSize.width), bottom = toTwips(settings_.look.clientSize.height);
+    // The client size is the window's at 96 dots per inch, whatever the scale.
+    const Single right = platform::toTwips(settings_.look.clientSize.width);
+    const Single bottom = platform::toTwips(settings_.look.clientSize.height);
     return label.Left() < right && label.Top() < bottom && label.Left() + label.Width() > 0 &&
            label.Top() + label.Height() > 0;
 }
