@@ -189,10 +189,13 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
+    // The work area, which the desktop's panels leave; the whole display where
+    // the window system does not tell.
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = {0, 0, 0, 0};
+    scale_ = fittingScale(scale_, look.clientSize, {area.w, area.h});
     const PixelSize size = scaled(look.clientSize, scale_);
-    SDL_Rect screen{0, 0, size.width, size.height};
-    SDL_GetDisplayBounds(0, &screen);
-    const PixelPoint place = firstPlace({screen.x, screen.y}, {screen.w, screen.h}, size);
+    const PixelPoint place = firstPlace({area.x, area.y}, {area.w, area.h}, size);
     window_ = SDL_CreateWindow(look.title.c_str(), place.x, place.y, size.width, size.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) fail("cannot create the window", SDL_GetError());

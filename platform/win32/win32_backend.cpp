@@ -197,6 +197,14 @@ void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) 
     ::DeleteDC(source);
 }
 
+// The part of a monitor the taskbar and other docked bars leave.
+PixelSize workAreaSize(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor == nullptr || ::GetMonitorInfoW(monitor, &info) == FALSE) return {};
+    return {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+}
+
 void writeToStandardError(const std::string& text) {
     const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
     if (error == nullptr || error == INVALID_HANDLE_VALUE) return;  // a windowed program usually has none
@@ -251,8 +259,10 @@ void Win32Backend::createWindow(const WindowLook& look) {
                              std::to_string(::GetLastError()) + ")\n");
         ::ExitProcess(1);
     }
-    // The scale of the monitor it stands on, known once it stands there.
-    scale_ = scaleForDpi(dotsPerInch(window_));
+    // The scale of the monitor it stands on, known once it stands there, as
+    // far as the window fits the monitor's work area at it.
+    scale_ = fittingScale(scaleForDpi(dotsPerInch(window_)), lookSize_,
+                          workAreaSize(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)));
     if (scale_ != 1.0f) {
         clientSize_ = scaled(lookSize_, scale_);
         place = firstPlace(areaOrigin, areaSize, clientSize_);
@@ -491,9 +501,10 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             // Moved to a monitor of another scale: the window takes it, where the
             // system suggests.
-            scale_ = scaleForDpi(LOWORD(wParam));
-            clientSize_ = scaled(lookSize_, scale_);
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            scale_ = fittingScale(scaleForDpi(LOWORD(wParam)), lookSize_,
+                                  workAreaSize(::MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)));
+            clientSize_ = scaled(lookSize_, scale_);
             ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, clientSize_.width, clientSize_.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             ::InvalidateRect(window_, nullptr, FALSE);

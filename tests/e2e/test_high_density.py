@@ -5,7 +5,7 @@ takes its clicks at twice its place."""
 
 import harness
 from harness import (BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, TEXT_AREAS,
-                     WINDOW_SIZE, YELLOW, builtin_picture_enlarged, label_place, label_point)
+                     WINDOW_SIZE, YELLOW, builtin_picture_enlarged, label_point)
 from test_keyboard import focus_outline, press_keys
 
 SCREEN = (1920, 1200)
@@ -41,8 +41,9 @@ class HighDensityTest(harness.TestCase):
         focused = harness.wait_until(lambda: (lambda now: now if now.data != shot.data else None)(s.window_shot()),
                                      "the focus to show")
         box = focus_outline(shot.crop(*corner), focused.crop(*corner))
-        x, y = scaled(label_place(0), 2)
-        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the first label")
+        # From the label's place in twips, as the window does: 1250 twips down is 166.7 pixels at scale 2.
+        x, y = (int(twips * 2 / 15 + 0.5) for twips in (240, 1250))
+        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the second label")
         self.assertTrue(box[2] > 40 and 24 < box[3] < 48, box)
         s.click(scaled(BACKGROUND_POINTS[0], 2))  # hidden again
 
