@@ -127,6 +127,40 @@ TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
     }
 }
 
+// An auto-sized label's box, measured at 96 dpi and drawn at the desktop's
+// scale, holds every pixel of its text, the overhang of a last italic letter
+// too: drawn in it, the text shows as it does with room to spare.
+TEST_F(SdlTextTest, AMeasuredBoxHoldsTheWholeTextAtEveryScale) {
+    struct Case {
+        Font font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {labelFont(9.75f), "Editor"},   {labelFont(9.75f), "Mission Editor"}, {labelFont(9.75f), "Readme Viewer"},
+        {labelFont(9.75f), "Setup"},    {labelFont(9.75f), "fff"},            {labelFont(13.5f, 400), "Just launch"},
+        {labelFont(18.0f, 400), "Minimise"}, {labelFont(24.0f), "EXIT"},
+    };
+    for (const float scale : {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 4.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.font.sizePoints) + " pt at " + std::to_string(scale));
+            const PixelSize measured = text.measureAt(c.font, c.text, scale);
+            // As the window places a label's box: in twips, then in pixels at its scale.
+            const SDL_Rect box{10, 10, toPixels(toTwips(measured.width), scale), toPixels(toTwips(measured.height), scale)};
+            Font drawn = c.font;
+            drawn.sizePoints *= scale;
+            blank(box.w * 2 + 40, box.h * 2 + 40);
+            text.drawInBox(surface, {box.x, box.y, box.w * 2, box.h * 2}, drawn, 0x00FFFFFF, c.text, false, Alignment::Left);
+            const SDL_Rect whole = inked();
+            blank(box.w * 2 + 40, box.h * 2 + 40);
+            text.drawInBox(surface, box, drawn, 0x00FFFFFF, c.text, false, Alignment::Left);
+            const SDL_Rect clipped = inked();
+            EXPECT_TRUE(whole.x == clipped.x && whole.y == clipped.y && whole.w == clipped.w && whole.h == clipped.h)
+                << "ink " << whole.x << "," << whole.y << " " << whole.w << "x" << whole.h << " cut to " << clipped.w << "x"
+                << clipped.h << " by a box of " << box.w << "x" << box.h;
+        }
+    }
+}
+
 TEST_F(SdlTextTest, WrappedTextBreaksAtSpacesAndAlignsEachLine) {
     const Font font = labelFont(12);
     const std::string caption = R"(Delete "Default.msn" files from "Savedata")";

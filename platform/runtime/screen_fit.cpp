@@ -47,6 +47,15 @@ PixelSize scaled(PixelSize size, float scale) {
             static_cast<int>(std::lround(static_cast<float>(size.height) * scale))};
 }
 
+PixelSize unscaledToHold(PixelSize size, float scale) {
+    const auto unscaled = [scale](int pixels) {
+        const int rounded = static_cast<int>(std::ceil(static_cast<float>(pixels) / scale));
+        // The division may land a hair above a whole number.
+        return static_cast<float>(rounded - 1) * scale >= static_cast<float>(pixels) ? rounded - 1 : rounded;
+    };
+    return {unscaled(size.width), unscaled(size.height)};
+}
+
 // Whatever cannot be reached off the screen, the captions, Minimise and EXIT at
 // the window's right and bottom, stays in reach.
 float fittingScale(float desktopScale, PixelSize window, PixelSize area) {

@@ -260,7 +260,7 @@ void DesktopBackend::repaintNow() {
 }
 
 PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
-    return text_.measure(font, text);
+    return text_.measureAt(font, text, scale_);
 }
 
 PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {

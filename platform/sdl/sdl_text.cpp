@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/runtime/screen_fit.h"
 #include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
 
@@ -86,6 +87,16 @@ void SdlText::loadConfiguration() {
 
 PixelSize SdlText::measure(const Font& font, std::string_view text) {
     return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
+}
+
+// A face's size is a whole number of pixels, so text at a scale is not the
+// scaled text at 96 dpi: at 1.5 a 13-pixel face becomes a 20-pixel one, wider
+// than one and a half times the 13-pixel text.
+PixelSize SdlText::measureAt(const Font& font, std::string_view text, float scale) {
+    if (scale == 1.0f) return measure(font, text);
+    Font drawn = font;
+    drawn.sizePoints *= scale;
+    return unscaledToHold(measure(drawn, text), scale);
 }
 
 void SdlText::drawInBox(SDL_Surface* target, const SDL_Rect& box, const Font& font, Colour colour, std::string_view text,

@@ -46,6 +46,10 @@ public:
 
     // One line of any bytes in a font: its width and the font's line height.
     PixelSize measure(const Font& font, std::string_view text);
+    // The same line as the window draws it at `scale`, in the font enlarged
+    // that much, given at 96 dots per inch: its size at that scale divided by
+    // it, rounded up, so that a box of that size at that scale holds all of it.
+    PixelSize measureAt(const Font& font, std::string_view text, float scale);
 
     // Any bytes drawn in a box and clipped to it: on one line from the box's
     // top-left corner, or wrapped at spaces with each line aligned.

@@ -391,15 +391,23 @@ void Win32Backend::repaintNow() {
     if (::IsWindowVisible(window_)) ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// Measured in the font the window draws with at its scale, a whole number of
+// pixels high and so not quite the scaled 96-dpi text; the overhang of a last
+// italic letter, past its advance, counts too.
 PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
-    const HGDIOBJ previous = ::SelectObject(measuringDc_, fontFor(font));
+    Font drawn = font;
+    drawn.sizePoints *= scale_;
+    const HGDIOBJ previous = ::SelectObject(measuringDc_, fontFor(drawn));
     const std::wstring wide = toUtf16(text);
     SIZE extent{};
     ::GetTextExtentPoint32W(measuringDc_, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    ABC last{};
+    if (!wide.empty() && ::GetCharABCWidthsW(measuringDc_, wide.back(), wide.back(), &last) != FALSE && last.abcC < 0)
+        extent.cx -= last.abcC;
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(measuringDc_, &metrics);
     ::SelectObject(measuringDc_, previous);
-    return {extent.cx, metrics.tmHeight};
+    return unscaledToHold({extent.cx, metrics.tmHeight}, scale_);
 }
 
 PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
