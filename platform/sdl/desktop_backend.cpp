@@ -250,6 +250,7 @@ void DesktopBackend::restoreWindow() {
     }
     if (knownMinimised()) {
         SDL_RestoreWindow(window_);
+        restoring_ = true;
     } else {
         restoreOnceMinimised_ = true;
     }
@@ -414,7 +415,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     minimised_ = false;
                     dirty_ = true;
                     return;
-                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_EXPOSED: restoring_ = false; [[fallthrough]];
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
                 default: return;
             }
@@ -422,8 +423,28 @@ void DesktopBackend::handle(const SDL_Event& event) {
     }
 }
 
+// A restored window comes back unpainted, in the window system's own time, and
+// nothing is drawn while a report box is up: the window is drawn once it is
+// back (or a moment has passed), so the box never stands over a black window.
+void DesktopBackend::drawOnceRestored() {
+    const Uint64 until = SDL_GetTicks64() + kMinimiseWaitMs;
+    while (restoring_ && SDL_GetTicks64() < until) {
+        SDL_PumpEvents();
+        SDL_Event events[32];
+        const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < count; ++i) {
+            if (events[i].window.event == SDL_WINDOWEVENT_EXPOSED) restoring_ = false;
+        }
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) restoring_ = true;
+        if (restoring_) SDL_Delay(5);
+    }
+    restoring_ = false;
+    draw();
+}
+
 void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     std::cerr << title << ": " << text << '\n';
+    if (shown_ && form_ != nullptr && (restoring_ || dirty_)) drawOnceRestored();
     {
         const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),

@@ -33,6 +33,8 @@
 // up, and when plugged in): the D-pad and left stick move the focus, the
 // south button activates it; while none is plugged in the loop wakes twice a
 // second for SDL to find one, while one is it reads them every 16 ms.
+// Before a report box shows, the window is drawn, once back on the screen
+// where it was just restored.
 // Lacks: text input, pointer motion and wheel events, a change of scale while
 // it runs, a scaled report box, repainting while the report box is up, the
 // keyboard or a pad in the report box beyond what the system's box does.
@@ -99,6 +101,7 @@ private:
     void controller(const SDL_Event& event);
     void openGameControllers();
     void draw();
+    void drawOnceRestored();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
 
@@ -110,6 +113,7 @@ private:
     bool shown_ = false;
     bool minimised_ = false;
     bool restoreOnceMinimised_ = false;  // a restore asked for before the minimise took effect
+    bool restoring_ = false;             // restored, and not yet back on the screen
     bool dirty_ = true;
 
     // The game controllers plugged in, by instance, and what their D-pads and

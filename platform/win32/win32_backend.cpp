@@ -477,6 +477,8 @@ void Win32Backend::runEventLoop(Form& form) {
 void Win32Backend::showReport(std::string_view title, std::string_view text) {
     writeToStandardError(std::string(title) + ": " + std::string(text) + "\n");
     const HWND owner = ::IsWindowVisible(window_) ? window_ : nullptr;
+    // A window just restored is drawn before the box stands over it.
+    if (owner != nullptr) ::UpdateWindow(window_);
     reporting_ = true;
     ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
     reporting_ = false;
