@@ -5,7 +5,7 @@ takes its clicks at twice its place."""
 
 import harness
 from harness import (BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_POINT, EXITSET_POINTS, PINK, TEXT_AREAS,
-                     WINDOW_SIZE, YELLOW, builtin_picture_enlarged, label_point)
+                     WINDOW_SIZE, YELLOW, builtin_picture_enlarged, label_place, label_point)
 from test_keyboard import focus_outline, press_keys
 
 SCREEN = (1920, 1200)
@@ -94,6 +94,21 @@ class HighDensityTest(harness.TestCase):
                 s.click(scaled(label_point(0), scale))
                 self.assertRecordedStart(game.wait_for_records(1)[-1], game, "Game.exe")
                 s.close()
+
+    def test_names_keep_their_last_italic_letter_at_every_scale(self):
+        # The same name with a space after it has room for all of its last
+        # letter: drawn in its own box, a name shows the very same pixels.
+        for dpi in (96, 120, 144, 168, 192):
+            with self.subTest(dpi=dpi):
+                scale = dpi / 96
+                shots = []
+                for program in ("Mission Editor.exe", "Mission Editor .exe"):
+                    s = self.session(self.game([program]), screen=SCREEN, resources="Xft.dpi: %d" % dpi)
+                    shots.append(s.window_shot())
+                    s.close()
+                x, y = (int(v * scale + 0.5) for v in label_place(0))
+                name = (x, y, int(120 * scale), int(18 * scale))  # the name and a little more
+                self.assertEqual(shots[0].crop(*name).data, shots[1].crop(*name).data, "the name cut short")
 
 
 if __name__ == "__main__":
