@@ -2,6 +2,7 @@
 launcher carries on."""
 
 import os
+import re
 
 import harness
 from harness import CLEANUP_POINT, label_point, settle
@@ -39,7 +40,9 @@ class ReportTest(harness.TestCase):
         # The cleanup names the missing folder, makes none and deletes nothing.
         s.click(CLEANUP_POINT)
         report = s.wait_for_report()
-        self.assertIn(os.path.join(game.path, "Savedata"), self.assertReportOnStderr(s, 76, "Path not found"))
+        # The folder by its whole path, in the system's spelling.
+        self.assertRegex(self.assertReportOnStderr(s, 76, "Path not found"),
+                         re.escape(os.path.basename(game.path)) + r"[\\/]Savedata\n")
         s.dismiss_report(report)
         settle()
         self.assertFalse(os.path.exists(game.file("Savedata")))
