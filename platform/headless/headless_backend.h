@@ -2,15 +2,19 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: the desktop's scale (as set), window position, minimise and
-// restore, shown and hidden state, reports
-// (recorded, and copied to standard error), picture decoding (SDL_image, no
-// video), text measuring by a fixed rule (half the font's pixel size a byte,
-// 1.25 times it high).
-// Lacks: drawing (invalidate and repaint do nothing), a real event loop
-// (runEventLoop returns at once; tests call Form::pointerPressed/Released,
-// Form::moveFocus/activateFocus for keys, and Form::watchStarts for the
-// started programs).
+// Implements:
+// - the desktop's scale (as set), window position, minimise and restore,
+//   shown and hidden state;
+// - reports: recorded, and copied to standard error;
+// - pictures: decoded by SDL_image, with no video;
+// - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
+//   times it high.
+// Lacks:
+// - drawing: invalidate and repaint do nothing;
+// - a real event loop: runEventLoop returns at once; tests call
+//   Form::pointerPressed/Released, Form::moveFocus/activateFocus (or
+//   pressKey and PadFocus) for keys and pads, and Form::watchStarts for the
+//   started programs.
 
 #include <string>
 #include <vector>
