@@ -5,7 +5,7 @@
 // Implements:
 // - the desktop's scale (as set), window position, minimise and restore,
 //   shown and hidden state;
-// - reports: recorded, and copied to standard error;
+// - reports: recorded, copied to standard error, and kept up as long as asked;
 // - pictures: decoded by SDL_image, with no video;
 // - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
 //   times it high.
@@ -16,6 +16,7 @@
 //   pressKey and PadFocus) for keys and pads, and Form::watchStarts for the
 //   started programs.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
+    // How long each report box stays up, the program held meanwhile.
+    std::chrono::milliseconds reportStaysUp{0};
 };
 
 }  // namespace platform
