@@ -5,7 +5,8 @@
 # BENCH_WM=openbox) of the program of every day and of the portable one
 # (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
 # many programs, CPU time while the window is shown and while it is minimised,
-# the file list's re-read and the cleanup against bare system calls.
+# the costliest background pictures accepted, the file list's re-read and the
+# cleanup against bare system calls.
 #   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
 #   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
 set -euo pipefail
@@ -16,7 +17,7 @@ repeats=${BENCH_REPEATS:-12}
 
 bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WARNINGS_AS_ERRORS=ON >/dev/null
-ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
+ninja -C build-bench launcher map_timer sdl_baseline runtime_bench worst_pictures >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
 launcher=$source/build-bench/~OXRProgMan
 portable=$source/build-bench-portable/~OXRProgMan
@@ -42,7 +43,14 @@ for count in 10 1000 10000; do
   mkdir -p "$home/Savedata"
   (cd "$home" && seq -f 'Prog%05g.exe' 1 "$count" | xargs touch && seq -f 'Prog%05g.exe' 1 "$count" | xargs chmod +x)
 done
-for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
+# The demo with the costliest pictures a player's background may be.
+mkdir "$scratch/pictures"
+"$source/build-bench/bench/worst_pictures" "$scratch/pictures"
+for picture in progressive jpeg png; do
+  cp -a "$scratch/demo" "$scratch/picture-$picture"
+  cp "$scratch/pictures/$picture" "$scratch/picture-$picture/ProgManBack"
+done
+for home in "$scratch"/demo "$scratch"/programs-* "$scratch"/picture-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
 # The server numbers itself; -noreset keeps it from resetting whenever its last
@@ -57,7 +65,8 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000)
+cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000
+  picture_progressive picture_jpeg picture_png)
 start_case() {
   case $1 in
     launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
@@ -65,6 +74,7 @@ start_case() {
     dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
     sdl_baseline) "$timer" -- "$baseline" ;;
     launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
+    picture_*) "$timer" --cwd "$scratch/picture-${1#picture_}" -- "$scratch/picture-${1#picture_}/~OXRProgMan" ;;
   esac
 }
 

@@ -167,7 +167,9 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
     return text_.measure(font, text, scale_);
 }
 
-PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) { return decodeWicPicture(bytes); }
+PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    return decodeWicPicture(bytes, header);
+}
 
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
