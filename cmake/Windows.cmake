@@ -23,8 +23,10 @@ add_library(runtime_win32 STATIC
   platform/win32/gdi_painting.cpp
   platform/win32/gdi_text.cpp
   platform/win32/monitor_dpi.cpp
-  platform/win32/win32_keys.cpp)
-target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
+  platform/win32/win32_keys.cpp
+  platform/win32/label_accessibility.cpp)
+# oleacc is loaded at run time, when a screen reader first asks.
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs oleaut32 ole32 msimg32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the
 # script, and the version in the build directory.
@@ -52,6 +54,12 @@ add_executable(window_closer WIN32 tests/support/window_closer_win32.cpp)
 target_compile_definitions(window_closer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_libraries(window_closer PRIVATE shell32)
 target_link_options(window_closer PRIVATE -municode -static)
+
+# A screen reader's side of MSAA, for the tests of what one finds.
+add_executable(msaa_client tests/support/msaa_client_win32.cpp)
+target_compile_definitions(msaa_client PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_libraries(msaa_client PRIVATE oleacc oleaut32 ole32 shell32 user32)
+target_link_options(msaa_client PRIVATE -municode -static)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

@@ -103,17 +103,19 @@ void Form::pointerReleased(const PointerEvent& event) {
 // press hides it without moving it.
 void Form::moveFocus(FocusMove move) {
     if (ended_) return;
-    const FocusOrder order = reachableFocusOrder();
-    const Label* from = standingFocus(order);
+    const Label* from = keyboardFocus();
     if (from == nullptr) return;
-    focus_ = focusTarget(order, from, move);
+    const Label* target = focusTarget(reachableFocusOrder(), from, move);
+    const bool moved = target != from;
+    focus_ = target;
     focusShown_ = true;
     backend_.invalidate();
+    if (moved) focusMoved();
 }
 
 void Form::activateFocus() {
     if (ended_) return;
-    const Label* focused = standingFocus(reachableFocusOrder());
+    const Label* focused = keyboardFocus();
     if (focused == nullptr) return;
     focus_ = focused;
     if (!focusShown_) {
@@ -128,13 +130,6 @@ void Form::activateFocus() {
 
 const Label* Form::drawnFocus() const {
     return focusShown_ && focus_ != nullptr && canTakeFocus(*focus_) ? focus_ : nullptr;
-}
-
-// Where the focus stands, drawn or not: on a label that can still take it, else
-// on the first label of the order; none when no label can take it.
-const Label* Form::standingFocus(const FocusOrder& order) const {
-    if (focus_ != nullptr && canTakeFocus(*focus_)) return focus_;
-    return focusTarget(order, nullptr, FocusMove::First);
 }
 
 // Only where a click can go: a shown label with some of its box in the window.
@@ -155,12 +150,45 @@ FocusOrder Form::reachableFocusOrder() {
     return order;
 }
 
-void Form::addLabel(Label& label) { labels_.push_back(&label); }
+const Label* Form::keyboardFocus() {
+    if (focus_ != nullptr && canTakeFocus(*focus_)) return focus_;
+    return focusTarget(reachableFocusOrder(), nullptr, FocusMove::First);
+}
+
+void Form::focusMoved() { backend_.accessibleChange(AccessibleChange::FocusMoved, keyboardFocus()); }
+
+bool Form::clickFromElsewhere(const Label& label) {
+    if (ended_ || startWatch_.endWaiting() || reporting_) return false;
+    // The label may be gone since the backend learnt of it: only a label the
+    // form still holds is looked at.
+    if (std::find(labels_.begin(), labels_.end(), &label) == labels_.end()) return false;
+    if (!label.onClick || !canTakeFocus(label)) return false;
+    // The handler may unload the label it runs for.
+    const std::function<void()> handler = label.onClick;
+    runHandler([&] { handler(); });
+    return true;
+}
+
+void Form::addLabel(Label& label) {
+    labels_.push_back(&label);
+    backend_.accessibleChange(AccessibleChange::ItemsChanged, &label);
+}
 
 void Form::removeLabel(const Label& label) {
     std::erase(labels_, &label);
-    if (focus_ == &label) focus_ = nullptr;
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
+    backend_.accessibleChange(AccessibleChange::ItemsChanged, nullptr);
+    if (focus_ == &label) {
+        focus_ = nullptr;
+        // Gone with its label: the focus order is not read here, as the label
+        // may go with the whole window, its label array half unmade.
+        backend_.accessibleChange(AccessibleChange::FocusMoved, nullptr);
+    }
+}
+
+void Form::labelChanged(const Label& label, AccessibleChange change) {
+    backend_.invalidate();
+    backend_.accessibleChange(change, &label);
 }
 
 // The picture's size and what decoding it costs are read from its header
@@ -209,7 +237,11 @@ std::optional<std::chrono::milliseconds> Form::watchStarts() {
     return startWatch_.untilNextLook(std::chrono::steady_clock::now());
 }
 
-void Form::report(const RuntimeError& error) { backend_.showReport(settings_.reportTitle, reportText(error)); }
+void Form::report(const RuntimeError& error) {
+    const bool under = std::exchange(reporting_, true);
+    backend_.showReport(settings_.reportTitle, reportText(error));
+    reporting_ = under;
+}
 
 template <typename Handler>
 void Form::runHandler(Handler&& handler) {
