@@ -11,6 +11,7 @@
 
 #include "platform/runtime/accessible_items.h"
 #include "platform/runtime/form.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {
@@ -19,22 +20,6 @@ namespace {
 
 using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
-
-template <typename Function>
-Function entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
-// Only the system's own copy: the game directory, searched first by a plain
-// LoadLibrary, is no place to take a DLL from.
-HMODULE loadOleacc() {
-    if (const HMODULE module = ::LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-    // Systems older than the flag take a full path.
-    wchar_t directory[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    return ::LoadLibraryW((std::wstring(directory, length) + L"\\oleacc.dll").c_str());
-}
 
 BSTR bstrOf(const std::string& utf8) {
     const std::wstring wide = toUtf16(utf8);
@@ -363,13 +348,13 @@ LRESULT LabelAccessibility::answer(WPARAM flags, LPARAM objectId) {
     if (static_cast<LONG>(objectId) != OBJID_CLIENT) return 0;
     if (!oleaccLooked_) {
         oleaccLooked_ = true;
-        oleacc_ = loadOleacc();
+        oleacc_ = loadSystemLibrary(L"oleacc.dll");
     }
     if (oleacc_ == nullptr) return 0;
-    const auto lresultFromObject = entry<LresultFromObjectFunction>(oleacc_, "LresultFromObject");
+    const auto lresultFromObject = systemFunction<LresultFromObjectFunction>(oleacc_, "LresultFromObject");
     if (lresultFromObject == nullptr) return 0;
     if (object_ == nullptr) {
-        const auto createStandard = entry<CreateStdAccessibleObjectFunction>(oleacc_, "CreateStdAccessibleObject");
+        const auto createStandard = systemFunction<CreateStdAccessibleObjectFunction>(oleacc_, "CreateStdAccessibleObject");
         IAccessible* standard = nullptr;
         if (createStandard == nullptr ||
             FAILED(createStandard(window_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
