@@ -222,7 +222,7 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
     def test_focus_events_follow_the_keyboard(self):
         s = self.session(self.game(PROGRAMS))
         listener = Listener(s, "watch", seconds=4)
-        press_keys(s, "Tab")  # shows the focus where it is
+        press_keys(s, "Home")  # shows the focus where it stands
         press_keys(s, "Tab", "Tab")
         press_keys(s, "shift+Tab")
         time.sleep(0.5)
