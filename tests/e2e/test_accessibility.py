@@ -9,6 +9,7 @@ nothing is loaded until it is on and the window gains the focus. Without a bus
 the launcher says nothing and works as before, loading none of the
 accessibility libraries."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -364,6 +365,43 @@ class AccessibilityTest(harness.TestCase):
                 harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised again")
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
                 self.assertEqual(self.frame_of(s).childCount, frame.childCount)
+                s.click(EXIT_POINT)
+                self.assertEqual(s.wait_for_exit(), 0)
+                self.assertEqual(s.stderr(), "")
+
+    def test_status_answers(self):
+        # Answers the desktop's own service does not give apart: on a bus of
+        # the test's own, a stand-in answers as given. Either property true
+        # sets up (the bridge then finds no accessibility bus there, and says
+        # nothing); a property of another type, or none, does not.
+        service = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility_status_service.py")
+        for properties, loads in [
+            ([["IsEnabled", "b", False], ["ScreenReaderEnabled", "b", True]], True),
+            ([["IsEnabled", "b", True], ["ScreenReaderEnabled", "b", False]], True),
+            ([["IsEnabled", "s", "true"], ["ScreenReaderEnabled", "i", 1], ["Other", "b", True]], False),
+            ([], False),
+        ]:
+            with self.subTest(properties=properties):
+                bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, text=True)
+                self.addCleanup(bus.wait)
+                self.addCleanup(bus.kill)
+                address = bus.stdout.readline().strip()
+                stand_in = subprocess.Popen([sys.executable, service, address, json.dumps(properties)],
+                                            stdout=subprocess.PIPE, text=True)
+                self.addCleanup(stand_in.wait)
+                self.addCleanup(stand_in.kill)
+                self.assertEqual(stand_in.stdout.readline().strip(), "ready")
+                game = self.game(["Game.exe"])
+                s = self.session(game, start=False)
+                s.launcher_env.pop("AT_SPI_BUS_ADDRESS", None)
+                s.launcher_env["DBUS_SESSION_BUS_ADDRESS"] = address
+                s.start()
+                settle(0.5)
+                self.assertEqual(atk_loaded(s.launcher.pid), loads)
+                s.step_routine()
+                s.click(harness.label_point(0))
+                game.wait_for_records(1)
                 s.click(EXIT_POINT)
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
