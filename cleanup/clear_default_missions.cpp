@@ -1,6 +1,7 @@
 // Deletes every default mission file in Savedata, one at a time, always the first
-// one listed, re-reading the list after each deletion so that only files listed
-// a moment ago are ever deleted.
+// one listed. The directory is read once a click: each file deleted is taken off
+// the front of the list, which leaves what a re-read would list, without
+// reading a directory of thousands of files again after every one of them.
 
 #include "platform/runtime/names.h"
 #include "platform/runtime/system_statements.h"
@@ -23,6 +24,6 @@ void Form1::Label3_Click() {
         if (!isDefaultMissionFileName(name))
             throw platform::errors::invalidProcedureCall(name + " is no default mission file; it was not deleted");
         platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + name);
-        File1.Refresh();
+        File1.dropFirst();
     }
 }
