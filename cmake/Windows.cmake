@@ -16,7 +16,14 @@ target_sources(runtime_core PRIVATE
   platform/win32/native_path.cpp
   platform/win32/program_start.cpp)
 
-add_library(runtime_win32 STATIC platform/win32/win32_backend.cpp)
+add_library(runtime_win32 STATIC
+  platform/win32/win32_backend.cpp
+  platform/win32/wic_pictures.cpp
+  platform/win32/xinput_pads.cpp
+  platform/win32/gdi_painting.cpp
+  platform/win32/gdi_text.cpp
+  platform/win32/monitor_dpi.cpp
+  platform/win32/win32_keys.cpp)
 target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the

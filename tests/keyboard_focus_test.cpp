@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/runtime/focus_keys.h"
+#include "platform/runtime/pad_focus.h"
 #include "support/launcher_fixture.h"
 
 using platform::FocusMove;
@@ -224,4 +226,46 @@ TEST_F(KeyboardFocusTest, EnterOnTheCaptionsDoesWhatTheirClicksDo) {
     EXPECT_TRUE(form->ended());
     form->activateFocus();  // nothing runs once ended
     EXPECT_TRUE(recordsAfterGrace().empty());
+}
+
+// The keys and a pad as the desktop backends hand them to the form.
+TEST_F(KeyboardFocusTest, KeysAndAPadReachTheFormAsMovesAndOneActivation) {
+    using platform::FocusKey;
+    addProgram("Alpha.exe");
+    addProgram("Beta.exe");
+    addProgram("Gamma.exe");
+    start();
+    platform::pressKey(*form, FocusKey::Down, {.alt = true}, false);
+    EXPECT_EQ(focused(), "none") << "a key with Alt held does nothing, not even show the focus";
+    platform::pressKey(*form, FocusKey::Down, {}, false);
+    EXPECT_EQ(focused(), "Label1(0)") << "the first key only shows the focus";
+
+    platform::PadFocus pad;
+    platform::PadInput down;
+    down.down = true;
+    pad.hold(*form, down, 1000);
+    EXPECT_EQ(focused(), "Label1(1)");
+    pad.hold(*form, down, 1100);
+    pad.repeatIfDue(*form, 1000 + platform::PadDirections::kRepeatDelay - 1);
+    EXPECT_EQ(focused(), "Label1(1)") << "held, no repeat before the delay";
+    pad.repeatIfDue(*form, 1000 + platform::PadDirections::kRepeatDelay);
+    EXPECT_EQ(focused(), "Label1(2)");
+    pad.hold(*form, {}, 1600);
+    EXPECT_EQ(pad.untilRepeat(1600), std::nullopt);
+
+    // Enter held down: the first press starts Gamma, its repeats nothing.
+    platform::pressKey(*form, FocusKey::Enter, {}, false);
+    platform::pressKey(*form, FocusKey::Enter, {}, true);
+    platform::pressKey(*form, FocusKey::Enter, {}, true);
+    const auto started = waitForRecords(1);
+    settleStarts();
+    ASSERT_EQ(recordsAfterGrace().size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), home / "Gamma.exe");
+
+    // The pad's south button: Home first, then Alpha starts.
+    backend.minimised = false;
+    platform::pressKey(*form, FocusKey::Home, {}, false);
+    pad.southPressed(*form);
+    ASSERT_EQ(waitForRecords(2).size(), 2u);
+    settleStarts();
 }

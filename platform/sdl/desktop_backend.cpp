@@ -14,8 +14,10 @@
 
 #include <SDL_image.h>
 
+#include "platform/runtime/focus_keys.h"
 #include "platform/runtime/focus_rectangle.h"
 #include "platform/runtime/form.h"
+#include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/display_drivers.h"
@@ -62,18 +64,12 @@ private:
     std::optional<std::string> previous_;
 };
 
-// A label's box in window pixels, at the desktop's scale.
-SDL_Rect boxOf(const Label& label, float scale) {
-    return {toPixels(label.Left(), scale), toPixels(label.Top(), scale), toPixels(label.Width(), scale),
-            toPixels(label.Height(), scale)};
-}
-
 // The focus, every dot inverted so that it shows on any picture.
-void drawFocusRectangle(SDL_Surface* target, const SDL_Rect& box) {
+void drawFocusRectangle(SDL_Surface* target, const PixelBox& box) {
     const Uint32 invert = target->format->Rmask | target->format->Gmask | target->format->Bmask;
     const int bytes = target->format->BytesPerPixel;
     if (SDL_LockSurface(target) != 0) return;
-    forEachFocusDot({box.x, box.y}, {box.w, box.h}, {target->w, target->h}, [&](int x, int y) {
+    forEachFocusDot(box.corner, box.size, {target->w, target->h}, [&](int x, int y) {
         auto* pixel = static_cast<unsigned char*>(target->pixels) + y * target->pitch + x * bytes;
         Uint32 value = 0;
         SDL_memcpy(&value, pixel, static_cast<std::size_t>(bytes));
@@ -83,17 +79,24 @@ void drawFocusRectangle(SDL_Surface* target, const SDL_Rect& box) {
     SDL_UnlockSurface(target);
 }
 
-std::optional<FocusMove> moveForKey(SDL_Keycode key, bool shift) {
+std::optional<FocusKey> focusKeyOf(SDL_Keycode key) {
     switch (key) {
-        case SDLK_TAB: return shift ? FocusMove::Previous : FocusMove::Next;
-        case SDLK_UP: return FocusMove::Up;
-        case SDLK_DOWN: return FocusMove::Down;
-        case SDLK_LEFT: return FocusMove::Left;
-        case SDLK_RIGHT: return FocusMove::Right;
-        case SDLK_HOME: return FocusMove::First;
-        case SDLK_END: return FocusMove::Last;
+        case SDLK_TAB: return FocusKey::Tab;
+        case SDLK_UP: return FocusKey::Up;
+        case SDLK_DOWN: return FocusKey::Down;
+        case SDLK_LEFT: return FocusKey::Left;
+        case SDLK_RIGHT: return FocusKey::Right;
+        case SDLK_HOME: return FocusKey::Home;
+        case SDLK_END: return FocusKey::End;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return FocusKey::Enter;
+        case SDLK_SPACE: return FocusKey::Space;
         default: return std::nullopt;
     }
+}
+
+HeldModifiers heldModifiers(Uint16 held) {
+    return {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_ALT) != 0, (held & KMOD_GUI) != 0};
 }
 
 }  // namespace
@@ -277,7 +280,7 @@ void DesktopBackend::runEventLoop(Form& form) {
     while (true) {
         const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
         if (form.ended()) return;
-        if (const std::optional<FocusMove> move = padDirections_.repeatDue(SDL_GetTicks64())) form.moveFocus(*move);
+        padFocus_.repeatIfDue(form, SDL_GetTicks64());
         if (dirty_) draw();
         if (!nextEvent(event, watchFor)) continue;
         // A close request from the desktop ends the program as EXIT does.
@@ -294,7 +297,7 @@ bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::mill
     std::optional<PadDirections::Milliseconds> wait;
     const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
     if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
-    if (const auto repeat = padDirections_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
+    if (const auto repeat = padFocus_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
     if (!controllers_.empty()) {
         // SDL's own wait would read the pads every millisecond; every frame is
         // soon enough for a hand, at a seventh of the processor time.
@@ -321,14 +324,8 @@ void DesktopBackend::openGameControllers() {
 }
 
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
-    const Uint16 held = event.keysym.mod;
-    if ((held & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
-    if (const std::optional<FocusMove> move = moveForKey(event.keysym.sym, (held & KMOD_SHIFT) != 0)) {
-        form_->moveFocus(*move);
-        return;
-    }
-    const SDL_Keycode sym = event.keysym.sym;
-    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) && event.repeat == 0) form_->activateFocus();
+    if (const std::optional<FocusKey> focusKey = focusKeyOf(event.keysym.sym))
+        pressKey(*form_, *focusKey, heldModifiers(event.keysym.mod), event.repeat != 0);
 }
 
 void DesktopBackend::controller(const SDL_Event& event) {
@@ -350,7 +347,7 @@ void DesktopBackend::controller(const SDL_Event& event) {
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A:
-                    if (down) form_->activateFocus();
+                    if (down) padFocus_.southPressed(*form_);
                     return;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: padInput_.up = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: padInput_.down = down; break;
@@ -367,7 +364,7 @@ void DesktopBackend::controller(const SDL_Event& event) {
             break;
         default: return;
     }
-    if (const std::optional<FocusMove> move = padDirections_.update(padInput_, SDL_GetTicks64())) form_->moveFocus(*move);
+    padFocus_.hold(*form_, padInput_, SDL_GetTicks64());
 }
 
 void DesktopBackend::handle(const SDL_Event& event) {
@@ -379,11 +376,8 @@ void DesktopBackend::handle(const SDL_Event& event) {
                                        : event.button.button == SDL_BUTTON_MIDDLE ? vbMiddleButton
                                                                                   : MouseButton{};
             if (button == MouseButton{}) return;
-            const SDL_Keymod keys = SDL_GetModState();
-            const int shift = ((keys & KMOD_SHIFT) != 0 ? vbShiftMask : 0) | ((keys & KMOD_CTRL) != 0 ? vbCtrlMask : 0) |
-                              ((keys & KMOD_ALT) != 0 ? vbAltMask : 0);
-            const PointerEvent pointer{button, static_cast<Integer>(shift), {event.button.x, event.button.y},
-                                       event.button.clicks};
+            const PointerEvent pointer{button, shiftMask(heldModifiers(static_cast<Uint16>(SDL_GetModState()))),
+                                       {event.button.x, event.button.y}, event.button.clicks};
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 form_->pointerPressed(pointer);
             } else {
@@ -490,20 +484,11 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
 }
 
 void DesktopBackend::drawLabels(SDL_Surface* target) {
-    const SDL_Rect window{0, 0, target->w, target->h};
-    for (const Label* label : form_->labels()) {
-        if (!label->Visible()) continue;
-        // Labels past the window's edge, as a long list of programs makes, would
-        // be clipped away whole: they are neither measured nor rendered.
-        const PixelPoint corner{toPixels(label->Left(), scale_), toPixels(label->Top(), scale_)};
-        if (corner.x >= window.w || corner.y >= window.h) continue;
-        const SDL_Rect box{corner.x, corner.y, toPixels(label->Width(), scale_), toPixels(label->Height(), scale_)};
-        if (SDL_HasIntersection(&box, &window) == SDL_FALSE) continue;
-        // Text on a scaled desktop is rendered at the larger size, not enlarged.
-        Font font = label->font();
-        font.sizePoints *= scale_;
-        text_.drawInBox(target, box, font, label->ForeColor(), label->Caption(), !label->autoSize(), label->alignment());
-    }
+    forEachLabelToDraw(*form_, {target->w, target->h}, scale_, [&](const LabelToDraw& drawn) {
+        const SDL_Rect box{drawn.box.corner.x, drawn.box.corner.y, drawn.box.size.width, drawn.box.size.height};
+        const Label& label = drawn.label;
+        text_.drawInBox(target, box, drawn.font, label.ForeColor(), label.Caption(), !label.autoSize(), label.alignment());
+    });
 }
 
 }  // namespace platform

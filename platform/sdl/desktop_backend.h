@@ -48,7 +48,7 @@
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
-#include "platform/runtime/pad_directions.h"
+#include "platform/runtime/pad_focus.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -117,7 +117,7 @@ private:
     bool controllersStarted_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     PadInput padInput_;
-    PadDirections padDirections_;
+    PadFocus padFocus_;
 
     // The back colour with the form's picture on it, kept with that picture:
     // a surface of its own, or the picture's when that needs no back colour.

@@ -36,12 +36,12 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "platform/runtime/backend.h"
-#include "platform/runtime/pad_directions.h"
+#include "platform/runtime/pad_focus.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/xinput_pads.h"
 
 namespace platform {
 
@@ -74,12 +74,9 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
     void key(WPARAM virtualKey, LPARAM flags);
-    void loadXInput();
     void pollGamepads();
     void paint();
     const PicturePtr& shown(const PicturePtr& picture);
-    void drawLabels(HDC target);
-    HFONT fontFor(const Font& font);
 
     std::string programName_;
     HWND window_ = nullptr;
@@ -91,27 +88,16 @@ private:
     bool closeRequested_ = false;
     bool reporting_ = false;  // the report's message box is up
     bool comStarted_ = false;
-    HDC measuringDc_ = nullptr;
+    GdiText text_;
     // The picture last enlarged, its scale, and the enlargement (null when the
     // system could not make it).
     PicturePtr enlargedFrom_;
     float enlargedScale_ = 1.0f;
     PicturePtr enlarged_;
 
-    // XInputGetState, when the system has it.
-    using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, void*);
-    bool xinputLooked_ = false;
-    HMODULE xinput_ = nullptr;
-    XInputGetStateFunction xinputGetState_ = nullptr;
+    XInputPads pads_;
     UINT padPollInterval_ = 0;
-    bool padPlugged_[4] = {};  // at the last look at each slot
-    WORD padButtons_[4] = {};  // each pad's buttons at the last poll
-    ULONGLONG nextPadLook_ = 0;  // at every slot
-    PadDirections padDirections_;
-
-    // Face, pixel size, weight, italic.
-    using FontKey = std::tuple<std::string, int, int, bool>;
-    std::map<FontKey, HFONT> fonts_;
+    PadFocus padFocus_;
 };
 
 }  // namespace platform

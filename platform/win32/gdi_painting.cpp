@@ -1,0 +1,36 @@
+#include "platform/win32/gdi_painting.h"
+
+#include <algorithm>
+
+#include "platform/runtime/focus_rectangle.h"
+
+namespace platform {
+
+PaintBuffer::PaintBuffer(HDC screen, PixelSize size)
+    : dc_(::CreateCompatibleDC(screen)), bitmap_(::CreateCompatibleBitmap(screen, size.width, size.height)) {
+    previous_ = ::SelectObject(dc_, bitmap_);
+}
+
+PaintBuffer::~PaintBuffer() {
+    ::SelectObject(dc_, previous_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(dc_);
+}
+
+void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) {
+    const HDC source = ::CreateCompatibleDC(target);
+    const HGDIOBJ previous = ::SelectObject(source, picture.bitmap());
+    const int width = std::min(picture.size().width, clientSize.width);
+    const int height = std::min(picture.size().height, clientSize.height);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
+    ::SelectObject(source, previous);
+    ::DeleteDC(source);
+}
+
+void drawFocusRectangle(HDC target, const PixelBox& box, PixelSize clientSize) {
+    forEachFocusDot(box.corner, box.size, clientSize,
+                    [&](int x, int y) { ::SetPixel(target, x, y, ::GetPixel(target, x, y) ^ 0x00FFFFFF); });
+}
+
+}  // namespace platform

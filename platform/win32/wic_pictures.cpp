@@ -1,0 +1,125 @@
+#include "platform/win32/wic_pictures.h"
+
+#include <wincodec.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
+
+#include "platform/runtime/picture_header.h"
+#include "platform/runtime/screen_fit.h"
+
+namespace platform {
+
+namespace {
+
+struct ComRelease {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <typename T>
+using ComPtr = std::unique_ptr<T, ComRelease>;
+
+// A COM call's result pointer, owned; null when the call failed.
+template <typename T, typename Call>
+ComPtr<T> obtain(Call&& call) {
+    T* object = nullptr;
+    if (FAILED(call(&object))) return nullptr;
+    return ComPtr<T>(object);
+}
+
+const GUID& containerFormat(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp: return GUID_ContainerFormatBmp;
+        case PictureFormat::Gif: return GUID_ContainerFormatGif;
+        case PictureFormat::Ico: return GUID_ContainerFormatIco;
+        case PictureFormat::Jpeg: return GUID_ContainerFormatJpeg;
+        case PictureFormat::Png: break;
+    }
+    return GUID_ContainerFormatPng;
+}
+
+ComPtr<IWICImagingFactory> imagingFactory() {
+    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
+        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(out));
+    });
+}
+
+// A picture of the pixels of a source in premultiplied BGRA; null when they
+// cannot be had.
+PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bitmap == nullptr) return nullptr;
+    const UINT stride = width * 4;
+    if (FAILED(source.CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    return std::make_shared<Win32Picture>(bitmap, PixelSize{static_cast<int>(width), static_cast<int>(height)});
+}
+
+}  // namespace
+
+PicturePtr decodeWicPicture(std::span<const unsigned char> bytes) {
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header || !withinPictureBounds(header->size) || bytes.size() > MAXDWORD) return nullptr;
+    const auto factory = imagingFactory();
+    if (!factory) return nullptr;
+    const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
+    // The stream only reads the bytes, whatever its signature says.
+    if (!stream || FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
+        return nullptr;
+    // The header's format's own decoder, never one the system would guess.
+    const auto decoder = obtain<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
+        return factory->CreateDecoder(containerFormat(header->format), nullptr, out);
+    });
+    if (!decoder || FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad))) return nullptr;
+    const auto frame = obtain<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
+    // The decoder's own idea of the size, before any pixel is decoded.
+    UINT width = 0, height = 0;
+    if (!frame || FAILED(frame->GetSize(&width, &height)) || width > INT_MAX || height > INT_MAX ||
+        !withinPictureBounds({static_cast<int>(width), static_cast<int>(height)}))
+        return nullptr;
+    const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
+        return ::WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
+    });
+    UINT convertedWidth = 0, convertedHeight = 0;
+    if (!converted || FAILED(converted->GetSize(&convertedWidth, &convertedHeight)) || convertedWidth != width ||
+        convertedHeight != height)
+        return nullptr;
+    return pictureOf(*converted, width, height);
+}
+
+PicturePtr enlargedPicture(const Win32Picture& picture, PixelSize shown, float scale) {
+    DIBSECTION dib{};
+    if (::GetObjectW(picture.bitmap(), sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) return nullptr;
+    const UINT width = static_cast<UINT>(std::min(picture.size().width, shown.width));
+    const UINT height = static_cast<UINT>(std::min(picture.size().height, shown.height));
+    const UINT stride = static_cast<UINT>(dib.dsBm.bmWidthBytes);
+    const auto factory = imagingFactory();
+    if (!factory) return nullptr;
+    // The rows shown, each with the rest of its picture row: whole rows, as
+    // some versions of the component want them.
+    const auto source = obtain<IWICBitmap>([&](IWICBitmap** out) {
+        return factory->CreateBitmapFromMemory(width, height, GUID_WICPixelFormat32bppPBGRA, stride, stride * height,
+                                               static_cast<BYTE*>(dib.dsBm.bmBits), out);
+    });
+    const auto scaler = obtain<IWICBitmapScaler>([&](IWICBitmapScaler** out) { return factory->CreateBitmapScaler(out); });
+    const PixelSize size = scaled({static_cast<int>(width), static_cast<int>(height)}, scale);
+    if (!source || !scaler ||
+        FAILED(scaler->Initialize(source.get(), static_cast<UINT>(size.width), static_cast<UINT>(size.height),
+                                  WICBitmapInterpolationModeLinear)))
+        return nullptr;
+    return pictureOf(*scaler, static_cast<UINT>(size.width), static_cast<UINT>(size.height));
+}
+
+}  // namespace platform

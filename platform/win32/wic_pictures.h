@@ -1,0 +1,38 @@
+#pragma once
+// Pictures decoded and enlarged by the Windows Imaging Component. The calling
+// thread has COM started.
+
+#include <windows.h>
+
+#include <span>
+
+#include "platform/runtime/look.h"
+#include "platform/runtime/picture.h"
+
+namespace platform {
+
+// A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
+class Win32Picture : public Picture {
+public:
+    Win32Picture(HBITMAP bitmap, PixelSize size) : bitmap_(bitmap), size_(size) {}
+    ~Win32Picture() override { ::DeleteObject(bitmap_); }
+    Win32Picture(const Win32Picture&) = delete;
+    Win32Picture& operator=(const Win32Picture&) = delete;
+    PixelSize size() const override { return size_; }
+    HBITMAP bitmap() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+    PixelSize size_;
+};
+
+// The picture in a file's bytes, by the decoder of the format its header
+// names, after a check of the size the header and then the decoder declare;
+// null when there is none that may be decoded.
+PicturePtr decodeWicPicture(std::span<const unsigned char> bytes);
+
+// The part of a picture that a window of `shown` 96-dpi pixels shows,
+// enlarged smoothly by `scale`; null when the system cannot.
+PicturePtr enlargedPicture(const Win32Picture& picture, PixelSize shown, float scale);
+
+}  // namespace platform
