@@ -18,13 +18,17 @@ target_sources(runtime_core PRIVATE
 
 add_library(runtime_win32 STATIC
   platform/win32/win32_backend.cpp
+  platform/win32/built_in_picture.cpp
+  platform/win32/wic_library.cpp
   platform/win32/wic_pictures.cpp
   platform/win32/xinput_pads.cpp
   platform/win32/gdi_painting.cpp
   platform/win32/gdi_text.cpp
   platform/win32/monitor_dpi.cpp
   platform/win32/win32_keys.cpp)
-target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs ole32 msimg32 gdi32 user32)
+# COM and the imaging component are loaded at run time (wic_library.cpp): their
+# libraries give only the GUIDs, and the program file imports neither.
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid msimg32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the
 # script, and the version in the build directory.
@@ -32,8 +36,18 @@ set(resources ${CMAKE_CURRENT_SOURCE_DIR}/window/resources)
 configure_file(${resources}/launcher_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h @ONLY)
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTORIES
   ${resources} ${CMAKE_CURRENT_BINARY_DIR})
+# The built-in picture's top-left part that the window shows at 96 dpi (its
+# client area, 11850 x 8745 twips in window/form1_definition.h), decoded by
+# libjpeg-turbo's own tool into the resources: the program copies it at
+# start-up instead of decoding the whole picture (built_in_picture.cpp).
+find_program(DJPEG djpeg REQUIRED)
+set(shown_part ${CMAKE_CURRENT_BINARY_DIR}/background_shown.ppm)
+add_custom_command(OUTPUT ${shown_part}
+  COMMAND ${DJPEG} -crop 790x583+0+0 -outfile ${shown_part} ${resources}/background.jpg
+  DEPENDS ${resources}/background.jpg
+  VERBATIM)
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
-  ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h)
+  ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h ${shown_part})
 
 add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.rc)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
@@ -52,6 +66,12 @@ add_executable(window_closer WIN32 tests/support/window_closer_win32.cpp)
 target_compile_definitions(window_closer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_libraries(window_closer PRIVATE shell32)
 target_link_options(window_closer PRIVATE -municode -static)
+
+# The benchmark's baseline under Wine: a bare window of the launcher's size.
+enable_language(C)
+add_executable(bare_window WIN32 bench/bare_window_win32.c)
+target_compile_options(bare_window PRIVATE $<$<COMPILE_LANGUAGE:C>:-Wno-cast-function-type>)
+target_link_options(bare_window PRIVATE -municode -static)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

@@ -20,10 +20,14 @@ PaintBuffer::~PaintBuffer() {
 void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) {
     const HDC source = ::CreateCompatibleDC(target);
     const HGDIOBJ previous = ::SelectObject(source, picture.bitmap());
-    const int width = std::min(picture.size().width, clientSize.width);
-    const int height = std::min(picture.size().height, clientSize.height);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
+    const int width = std::min(picture.decodedSize().width, clientSize.width);
+    const int height = std::min(picture.decodedSize().height, clientSize.height);
+    if (picture.opaque()) {
+        ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    } else {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
+    }
     ::SelectObject(source, previous);
     ::DeleteDC(source);
 }

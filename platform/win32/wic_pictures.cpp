@@ -9,6 +9,7 @@
 
 #include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
+#include "platform/win32/wic_library.h"
 
 namespace platform {
 
@@ -40,10 +41,7 @@ const GUID& containerFormat(PictureFormat format) {
 }
 
 ComPtr<IWICImagingFactory> imagingFactory() {
-    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
-        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(out));
-    });
+    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) { return wic::createImagingFactory(out); });
 }
 
 // A picture of the pixels of a source in premultiplied BGRA; null when they
@@ -90,7 +88,7 @@ PicturePtr decodeWicPicture(std::span<const unsigned char> bytes) {
         !withinPictureBounds({static_cast<int>(width), static_cast<int>(height)}))
         return nullptr;
     const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
-        return ::WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
+        return wic::convertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
     });
     UINT convertedWidth = 0, convertedHeight = 0;
     if (!converted || FAILED(converted->GetSize(&convertedWidth, &convertedHeight)) || convertedWidth != width ||
@@ -102,8 +100,8 @@ PicturePtr decodeWicPicture(std::span<const unsigned char> bytes) {
 PicturePtr enlargedPicture(const Win32Picture& picture, PixelSize shown, float scale) {
     DIBSECTION dib{};
     if (::GetObjectW(picture.bitmap(), sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) return nullptr;
-    const UINT width = static_cast<UINT>(std::min(picture.size().width, shown.width));
-    const UINT height = static_cast<UINT>(std::min(picture.size().height, shown.height));
+    const UINT width = static_cast<UINT>(std::min(picture.decodedSize().width, shown.width));
+    const UINT height = static_cast<UINT>(std::min(picture.decodedSize().height, shown.height));
     const UINT stride = static_cast<UINT>(dib.dsBm.bmWidthBytes);
     const auto factory = imagingFactory();
     if (!factory) return nullptr;

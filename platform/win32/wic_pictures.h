@@ -1,6 +1,6 @@
 #pragma once
-// Pictures decoded and enlarged by the Windows Imaging Component. The calling
-// thread has COM started.
+// Pictures decoded and enlarged by the Windows Imaging Component, which is
+// loaded, and COM started on the calling thread, when first needed.
 
 #include <windows.h>
 
@@ -12,18 +12,26 @@
 namespace platform {
 
 // A decoded picture: premultiplied BGRA, top row first, ready for AlphaBlend.
+// The bitmap may hold only the picture's top-left part, as far as a window
+// shows it; an opaque one is copied rather than blended.
 class Win32Picture : public Picture {
 public:
-    Win32Picture(HBITMAP bitmap, PixelSize size) : bitmap_(bitmap), size_(size) {}
+    Win32Picture(HBITMAP bitmap, PixelSize size) : Win32Picture(bitmap, size, size) {}
+    Win32Picture(HBITMAP bitmap, PixelSize size, PixelSize decoded, bool opaque = false)
+        : bitmap_(bitmap), size_(size), decoded_(decoded), opaque_(opaque) {}
     ~Win32Picture() override { ::DeleteObject(bitmap_); }
     Win32Picture(const Win32Picture&) = delete;
     Win32Picture& operator=(const Win32Picture&) = delete;
     PixelSize size() const override { return size_; }
     HBITMAP bitmap() const { return bitmap_; }
+    PixelSize decodedSize() const { return decoded_; }
+    bool opaque() const { return opaque_; }
 
 private:
     HBITMAP bitmap_;
     PixelSize size_;
+    PixelSize decoded_;
+    bool opaque_;
 };
 
 // The picture in a file's bytes, by the decoder of the format its header
