@@ -38,13 +38,16 @@ set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTO
   ${resources} ${CMAKE_CURRENT_BINARY_DIR})
 # The built-in picture's top-left part that the window shows at 96 dpi (its
 # client area, 11850 x 8745 twips in window/form1_definition.h), decoded by
-# libjpeg-turbo's own tool into the resources: the program copies it at
-# start-up instead of decoding the whole picture (built_in_picture.cpp).
+# libjpeg-turbo's own tool and packed into the resources as a bitmap: the
+# program draws it from there instead of decoding the whole picture
+# (built_in_picture.cpp).
 find_program(DJPEG djpeg REQUIRED)
-set(shown_part ${CMAKE_CURRENT_BINARY_DIR}/background_shown.ppm)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(shown_part ${CMAKE_CURRENT_BINARY_DIR}/background_shown.dib)
 add_custom_command(OUTPUT ${shown_part}
-  COMMAND ${DJPEG} -crop 790x583+0+0 -outfile ${shown_part} ${resources}/background.jpg
-  DEPENDS ${resources}/background.jpg
+  COMMAND ${DJPEG} -crop 790x583+0+0 -outfile ${shown_part}.ppm ${resources}/background.jpg
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/PixmapToDib.py ${shown_part}.ppm ${shown_part}
+  DEPENDS ${resources}/background.jpg ${CMAKE_CURRENT_SOURCE_DIR}/cmake/PixmapToDib.py
   VERBATIM)
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
   ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h ${shown_part})
@@ -53,6 +56,10 @@ add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_win32)
 target_link_options(launcher PRIVATE -municode -static)
+# Sections aligned in the file as in memory: Wine then maps the program file
+# as it is, page by page as it is used, instead of reading all of it, the
+# built-in picture's rows included, before the program starts.
+target_link_options(launcher PRIVATE -Wl,--file-alignment,4096)
 # A release build is the file players get: no symbols in it.
 target_link_options(launcher PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 

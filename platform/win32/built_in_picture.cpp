@@ -4,11 +4,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string_view>
-
-#include "platform/win32/wic_pictures.h"
 
 namespace platform {
 
@@ -27,60 +23,56 @@ std::span<const unsigned char> resourceBytes(int id) {
     return {static_cast<const unsigned char*>(bytes), ::SizeofResource(module, found)};
 }
 
-// A binary PPM as the JPEG tools write it: "P6", width, height and 255, each
-// after white space, one white space byte, then three bytes a pixel, red first.
-struct Pixmap {
-    PixelSize size;
-    std::span<const unsigned char> rgb;
-};
-
-std::optional<Pixmap> readPixmap(std::span<const unsigned char> bytes) {
-    std::size_t at = 0;
-    const auto number = [&]() -> std::optional<int> {
-        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t')) ++at;
-        int value = 0, digits = 0;
-        for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && digits < 6; ++at, ++digits)
-            value = value * 10 + (bytes[at] - '0');
-        if (digits == 0) return std::nullopt;
-        return value;
-    };
-    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6') return std::nullopt;
-    at = 2;
-    const std::optional<int> width = number(), height = number(), maximum = number();
-    if (!width || !height || maximum != 255 || *width == 0 || *height == 0 || at >= bytes.size()) return std::nullopt;
-    ++at;
-    const std::size_t pixels = static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height);
-    if (bytes.size() - at < pixels * 3) return std::nullopt;
-    return Pixmap{{*width, *height}, bytes.subspan(at, pixels * 3)};
+// The packed bitmap the build makes (cmake/PixmapToDib.py): a header of a
+// top-down 24-bit picture, then its rows, each padded to four bytes. Checked
+// all the same, so that a build gone wrong falls back to the decoder.
+const BITMAPINFO* packedBitmap(std::span<const unsigned char> bytes, PixelSize shown) {
+    if (bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data());
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biBitCount != 24 ||
+        header.biCompression != BI_RGB || header.biWidth < shown.width || header.biHeight > -shown.height)
+        return nullptr;
+    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) / 4 * 4;
+    const std::size_t rows = static_cast<std::size_t>(-static_cast<long long>(header.biHeight));
+    if ((bytes.size() - sizeof(BITMAPINFOHEADER)) / stride < rows) return nullptr;
+    return info;
 }
 
 }  // namespace
 
 PicturePtr builtInPictureShownPart(PixelSize whole, PixelSize shown) {
-    const std::optional<Pixmap> part = readPixmap(resourceBytes(kShownPartResource));
-    if (!part || part->size.width < shown.width || part->size.height < shown.height) return nullptr;
+    const std::span<const unsigned char> bytes = resourceBytes(kShownPartResource);
+    const BITMAPINFO* packed = packedBitmap(bytes, shown);
+    if (packed == nullptr) return nullptr;
+    return std::make_shared<Win32Picture>(*packed, bytes.data() + sizeof(BITMAPINFOHEADER), whole, shown);
+}
+
+PicturePtr unpackedPicture(const Win32Picture& packed) {
+    const PixelSize size = packed.decodedSize();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shown.width;
-    info.bmiHeader.biHeight = -shown.height;  // top row first
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr) return nullptr;
+    const std::size_t stride = (static_cast<std::size_t>(packed.packed()->bmiHeader.biWidth) * 3 + 3) / 4 * 4;
     // Opaque: premultiplied BGRA is the colour as it is, alpha full.
     auto* into = static_cast<unsigned char*>(bits);
-    for (int y = 0; y < shown.height; ++y) {
-        const unsigned char* from = part->rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(part->size.width) * 3;
-        for (int x = 0; x < shown.width; ++x, from += 3, into += 4) {
-            into[0] = from[2];
+    for (int y = 0; y < size.height; ++y) {
+        const auto* from = static_cast<const unsigned char*>(packed.rows()) + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < size.width; ++x, from += 3, into += 4) {
+            into[0] = from[0];
             into[1] = from[1];
-            into[2] = from[0];
+            into[2] = from[2];
             into[3] = 255;
         }
     }
-    return std::make_shared<Win32Picture>(bitmap, whole, shown, true);
+    return std::make_shared<Win32Picture>(bitmap, packed.size(), size, true);
 }
 
 }  // namespace platform

@@ -18,10 +18,16 @@ PaintBuffer::~PaintBuffer() {
 }
 
 void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) {
-    const HDC source = ::CreateCompatibleDC(target);
-    const HGDIOBJ previous = ::SelectObject(source, picture.bitmap());
     const int width = std::min(picture.decodedSize().width, clientSize.width);
     const int height = std::min(picture.decodedSize().height, clientSize.height);
+    if (picture.packed() != nullptr) {
+        // Top-down rows: the source's origin is their top-left corner.
+        ::StretchDIBits(target, 0, 0, width, height, 0, 0, width, height, picture.rows(), picture.packed(),
+                        DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    const HDC source = ::CreateCompatibleDC(target);
+    const HGDIOBJ previous = ::SelectObject(source, picture.bitmap());
     if (picture.opaque()) {
         ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
     } else {

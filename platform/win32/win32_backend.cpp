@@ -327,7 +327,12 @@ const PicturePtr& Win32Backend::shown(const PicturePtr& picture) {
     if (enlargedFrom_ != picture || enlargedScale_ != scale_) {
         enlargedFrom_ = picture;
         enlargedScale_ = scale_;
-        enlarged_ = enlargedPicture(static_cast<const Win32Picture&>(*picture), lookSize_, scale_);
+        const auto& from = static_cast<const Win32Picture&>(*picture);
+        // The imaging component enlarges a bitmap: a packed picture is given one first.
+        const PicturePtr unpacked = from.packed() != nullptr ? unpackedPicture(from) : nullptr;
+        enlarged_ = from.packed() == nullptr ? enlargedPicture(from, lookSize_, scale_)
+                    : unpacked           ? enlargedPicture(static_cast<const Win32Picture&>(*unpacked), lookSize_, scale_)
+                                         : nullptr;
     }
     return enlarged_ ? enlarged_ : picture;
 }
