@@ -52,7 +52,7 @@ void Form1::Form_Load() {
     FirstFailure failure;
     failure.attempt([this] {
         putInReplacementBackground();
-        File2.setPattern(kProgramPattern);
+        listProgramFiles();
         List1.Clear();
         makeProgramLabels(discoverPrograms());
     });
@@ -60,13 +60,25 @@ void Form1::Form_Load() {
     failure.raise();
 }
 
-// A file "ProgManBack" in the home directory, and only that, replaces the
-// built-in picture. One that is no picture is reported and the built-in stays.
-void Form1::putInReplacementBackground() {
+// File2 serves start-up twice over the one listing of the home directory:
+// first it looks for the replacement background, then it lists the programs.
+
+// Whether the home directory holds a file "ProgManBack", and only that name
+// (letter case aside): the pattern has no wildcard.
+bool Form1::replacementBackgroundListed() {
     File2.setPath(Mydir);
     File2.setPattern(kReplacementBackground);
     File2.Refresh();
-    if (File2.ListCount() != 1) return;
+    return File2.ListCount() == 1;
+}
+
+// The home directory's program files, read afresh as the pattern is set.
+void Form1::listProgramFiles() { File2.setPattern(kProgramPattern); }
+
+// A file "ProgManBack" in the home directory replaces the built-in picture.
+// One that is no picture is reported and the built-in stays.
+void Form1::putInReplacementBackground() {
+    if (!replacementBackgroundListed()) return;
     try {
         setPicture(LoadPicture(Mydir + kReplacementBackgroundPath));
     } catch (const RuntimeError& error) {

@@ -15,7 +15,7 @@ rounds=${BENCH_ROUNDS:-15}
 repeats=${BENCH_REPEATS:-12}
 
 bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WARNINGS_AS_ERRORS=ON >/dev/null
 ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
 launcher=$source/build-bench/~OXRProgMan

@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-portable}
 shift || true
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAUNCHER_PORTABLE=ON "$@" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAUNCHER_PORTABLE=ON -DLAUNCHER_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
 ninja -C "$dir" launcher recording_program
 bash scripts/check-portable.sh "$dir/~OXRProgMan"

@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+# Warnings stop our own builds; a plain cmake build only shows them.
+cmake -S . -B "$dir" -G Ninja -DLAUNCHER_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
 ninja -C "$dir"

@@ -105,7 +105,10 @@ TEST_F(CleanupTest, SavedataRemovedAfterStartupIsReportedAndNothingIsDeleted) {
 TEST_F(CleanupTest, AStartupThatFailedEarlierStillReadiesTheListAndNothingElseGoes) {
     // More program files than a 16-bit count holds: discovery overflows.
     for (int i = 0; i < 32768; ++i) {
-        const int fd = ::open((home / ("p" + std::to_string(i) + ".exe")).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        std::string name = "p";  // appended, not joined with +: GCC 12 warns falsely of overlapping copies there
+        name += std::to_string(i);
+        name += ".exe";
+        const int fd = ::open((home / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         ::close(fd);
     }

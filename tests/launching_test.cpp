@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <thread>
@@ -198,6 +200,46 @@ TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied
     EXPECT_TRUE(recordsAfterGrace().empty());
 }
 
+// A file that is there but needs another that is not is reported naming what
+// is missing: the interpreter a script's first line names, or a program's
+// loader.
+TEST_F(LaunchingTest, AStartThatNeedsAMissingFileSaysWhichIsMissing) {
+    std::ifstream in(RECORDING_PROGRAM, std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t loader = program.find("/lib64/ld-linux-x86-64.so.2");
+    ASSERT_NE(loader, std::string::npos);
+    std::string noLoader = program;
+    noLoader[loader + 1] = 'X';  // "/Xib64/...": no such loader
+    // Outside the home directory, so that it is no program of the game's.
+    const std::string noLoaderFile = (records.parent_path() / "NoLoader").string();
+    std::ofstream(noLoaderFile, std::ios::binary) << noLoader;
+    fs::permissions(noLoaderFile, fs::perms::owner_all);
+    const std::string file = (home / "Needs.exe").string();
+    const std::string ofThisFile = ", the interpreter named on the first line of " + file;
+    struct Case {
+        std::string content;  // of Needs.exe
+        std::string detail;   // of the report
+    };
+    const Case cases[] = {
+        {"#!/no/such/interpreter\necho\n", "/no/such/interpreter" + ofThisFile + ", is missing"},
+        {"#! \t/no/such/python -u\nprint(1)\n", "/no/such/python" + ofThisFile + ", is missing"},
+        // A script saved with Windows line ends.
+        {"#!/bin/sh\r\necho\r\n", "/bin/sh\\r" + ofThisFile + ", is missing"},
+        {"#!/no/such/one", "/no/such/one" + ofThisFile + ", is missing"},
+        {noLoader, file + " needs a program loader that is missing"},
+        {"#!" + noLoaderFile + "\n", noLoaderFile + ofThisFile + ", needs a program loader that is missing"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        fs::permissions(file, fs::perms::owner_all);
+        backend.reports.clear();
+        start();
+        click(form->Label1(0));
+        ASSERT_EQ(backend.reports.size(), 1u) << c.detail;
+        EXPECT_EQ(backend.reports[0], "Run-time error '53':\n\nFile not found\n\n" + c.detail);
+    }
+}
+
 // A program that ends within its grace period is judged by how it ended; one
 // that runs past it is taken as started, whatever it does later.
 TEST_F(LaunchingTest, AProgramThatEndsAtOnceWithAFailureIsReportedAndTheRoutineTakenBack) {
@@ -285,27 +327,43 @@ TEST_F(LaunchingTest, ProgramsStartedInARowAreEachWatchedOnTheirOwn) {
     click(form->Label1(2));
     settleStarts();
     EXPECT_EQ(waitForRecords(4).size(), 4u);
-    ASSERT_EQ(backend.reports.size(), 3u);
-    std::multiset<std::string> reported(backend.reports.begin(), backend.reports.end());
+    // Failures found together share one report, a line each.
+    std::multiset<std::string> reported;
     const std::string prefix = "Run-time error '5':\n\nInvalid procedure call or argument\n\n";
-    EXPECT_EQ(reported.count(prefix + (home / "Fails Late.exe").string() + " ended at once with exit status 4"), 1u);
-    EXPECT_EQ(reported.count(prefix + (home / "Fails Soon.exe").string() + " ended at once with exit status 5"), 2u);
+    for (const std::string& report : backend.reports) {
+        ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
+        std::istringstream lines(report.substr(prefix.size()));
+        for (std::string line; std::getline(lines, line);) reported.insert(line);
+    }
+    EXPECT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported.count((home / "Fails Late.exe").string() + " ended at once with exit status 4"), 1u);
+    EXPECT_EQ(reported.count((home / "Fails Soon.exe").string() + " ended at once with exit status 5"), 2u);
     EXPECT_FALSE(form->ended());
     EXPECT_TRUE(backend.shown);
 }
 
 TEST_F(LaunchingTest, EndWaitsForTheStartsBeforeItAndStillEndsWhenOneFails) {
     // EXIT clicked while a program is still in its grace period: that
-    // program's failure is reported, and the launcher ends as asked.
+    // program's failure is reported, and the launcher ends as asked. The window
+    // stays as End left it: hidden, and minimised if it was.
     addProgram("Game.exe", "delay_ms=200\nstatus=6\n");
-    start();
-    setRoutine("Just launch");
-    click(form->Label1(0));
-    click(form->ExitLabel);
-    EXPECT_FALSE(form->ended());
-    EXPECT_FALSE(backend.shown);
-    settleStarts();
-    ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_NE(backend.reports[0].find("Game.exe ended at once with exit status 6"), std::string::npos) << backend.reports[0];
-    EXPECT_TRUE(form->ended());
+    for (const char* routine : {"Just launch", "Minimise on launch"}) {
+        backend.reports.clear();
+        backend.minimised = false;
+        start();
+        form->setStartGracePeriod(std::chrono::seconds(10));
+        setRoutine(routine);
+        click(form->Label1(0));
+        const bool minimised = backend.minimised;
+        EXPECT_EQ(minimised, std::string(routine) == "Minimise on launch") << routine;
+        click(form->ExitLabel);
+        EXPECT_FALSE(form->ended()) << routine;
+        EXPECT_FALSE(backend.shown) << routine;
+        settleStarts();
+        ASSERT_EQ(backend.reports.size(), 1u) << routine;
+        EXPECT_NE(backend.reports[0].find("Game.exe ended at once with exit status 6"), std::string::npos) << backend.reports[0];
+        EXPECT_TRUE(form->ended()) << routine;
+        EXPECT_FALSE(backend.shown) << routine;
+        EXPECT_EQ(backend.minimised, minimised) << routine;
+    }
 }

@@ -74,3 +74,33 @@ TEST(PadDirections, AHeldDirectionRepeatsAfterADelay) {
     EXPECT_EQ(pad.untilRepeat(next + 2100), std::nullopt);
     EXPECT_EQ(pad.repeatDue(next + 9000), std::nullopt);
 }
+
+// Each row also says whether a direction is still held (and so repeats)
+// after the update.
+TEST(PadDirections, TheStickStaysHeldUntilUnderAThirdAndADiagonalTieIsVertical) {
+    struct Row {
+        PadDirections::Milliseconds at;
+        PadInput input;
+        std::optional<FocusMove> move;
+        bool held;
+        const char* what;
+    };
+    const Row rows[] = {
+        {0, stick(20000, 0), FocusMove::Right, true, "pushed right"},
+        {10, stick(12000, 0), std::nullopt, true, "eased back over a third: still held"},
+        {20, stick(20000, 0), std::nullopt, true, "pushed on again without letting go: no second move"},
+        {30, stick(20000, 20000), std::nullopt, true, "turned to the diagonal: the held direction stays"},
+        {40, stick(10000, 0), std::nullopt, false, "under a third: let go"},
+        {50, stick(20000, 20000), FocusMove::Down, true, "a diagonal tie goes vertical"},
+        {60, stick(0, 0), std::nullopt, false, "centred"},
+        {70, stick(-16384, -16384), FocusMove::Up, true, "up-left, a tie: up"},
+        {80, stick(-11000, -16384), std::nullopt, true, "eased to the left's let-go line: still up"},
+        {90, stick(0, 0), std::nullopt, false, "centred"},
+        {100, stick(-30000, 29999), FocusMove::Left, true, "no tie: the axis pushed further"},
+    };
+    PadDirections pad;
+    for (const Row& row : rows) {
+        EXPECT_EQ(pad.update(row.input, row.at), row.move) << row.what;
+        EXPECT_EQ(pad.untilRepeat(row.at).has_value(), row.held) << row.what;
+    }
+}

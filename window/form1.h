@@ -63,7 +63,9 @@ private:
     // A label's settings as the runtime takes them, from its row.
     static platform::LabelSettings settingsOf(const window::LabelDefinition& label);
 
+    bool replacementBackgroundListed();
     void putInReplacementBackground();
+    void listProgramFiles();
     void hideProgramLabels();
     std::vector<std::string> discoverPrograms();
     void makeProgramLabels(const std::vector<std::string>& files);

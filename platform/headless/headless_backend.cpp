@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <iostream>
+#include <thread>
 
 #include "platform/sdl/sdl_picture.h"
 
@@ -25,6 +26,8 @@ PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes) 
 void HeadlessBackend::showReport(std::string_view title, std::string_view text) {
     reports.emplace_back(text);
     std::cerr << title << ": " << text << '\n';
+    // A player reads the box before closing it; meanwhile nothing else runs.
+    if (reportStaysUp.count() > 0) std::this_thread::sleep_for(reportStaysUp);
 }
 
 }  // namespace platform

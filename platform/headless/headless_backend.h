@@ -2,16 +2,21 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements: the desktop's scale (as set), window position, minimise and
-// restore, shown and hidden state, reports
-// (recorded, and copied to standard error), picture decoding (SDL_image, no
-// video), text measuring by a fixed rule (half the font's pixel size a byte,
-// 1.25 times it high).
-// Lacks: drawing (invalidate and repaint do nothing), a real event loop
-// (runEventLoop returns at once; tests call Form::pointerPressed/Released,
-// Form::moveFocus/activateFocus for keys, and Form::watchStarts for the
-// started programs).
+// Implements:
+// - the desktop's scale (as set), window position, minimise and restore,
+//   shown and hidden state;
+// - reports: recorded, copied to standard error, and kept up as long as asked;
+// - pictures: decoded by SDL_image, with no video;
+// - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
+//   times it high.
+// Lacks:
+// - drawing: invalidate and repaint do nothing;
+// - a real event loop: runEventLoop returns at once; tests call
+//   Form::pointerPressed/Released, Form::moveFocus/activateFocus (or
+//   pressKey and PadFocus) for keys and pads, and Form::watchStarts for the
+//   started programs.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,8 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
+    // How long each report box stays up, the program held meanwhile.
+    std::chrono::milliseconds reportStaysUp{0};
 };
 
 }  // namespace platform

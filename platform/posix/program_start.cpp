@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/posix/child_ends.h"
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/runtime/system_statements.h"
@@ -23,72 +23,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-// Every child is collected as it ends, so that none lingers as a zombie,
-// however long the launcher runs; the status of one still watched is kept for
-// it. A slot holds a watched child's pid in its upper half and, once the child
-// has ended, the ended mark and its wait status in the lower; one atomic word,
-// so the signal handler (which may run on any thread) never tears it.
-constexpr std::size_t kWatchSlots = 64;
-constexpr std::uint64_t kEndedMark = 0x80000000u;
-std::atomic<std::uint64_t> watchSlots[kWatchSlots];
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the signal handler needs a lock-free word");
-
-std::uint64_t watchedPid(pid_t pid) { return static_cast<std::uint64_t>(pid) << 32; }
-
-void collectEndedChildren(int) {
-    const int savedErrno = errno;
-    int status = 0;
-    pid_t pid = 0;
-    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-        const std::uint64_t ended = watchedPid(pid) | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu);
-        for (std::atomic<std::uint64_t>& slot : watchSlots) {
-            std::uint64_t expected = watchedPid(pid);
-            if (slot.compare_exchange_strong(expected, ended)) break;
-        }
-    }
-    errno = savedErrno;
-}
-
-void collectChildrenAsTheyEnd() {
-    static const bool installed = [] {
-        struct sigaction action{};
-        action.sa_handler = collectEndedChildren;
-        action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGCHLD, &action, nullptr);
-        return true;
-    }();
-    (void)installed;
-}
-
-// SIGCHLD held back while a child is started and given its slot: one that
-// ends at once is then collected only once it can be told apart.
-class ChildEndsHeld {
-public:
-    ChildEndsHeld() {
-        sigset_t child;
-        sigemptyset(&child);
-        sigaddset(&child, SIGCHLD);
-        ::pthread_sigmask(SIG_BLOCK, &child, &previous_);
-    }
-    ~ChildEndsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    ChildEndsHeld(const ChildEndsHeld&) = delete;
-    ChildEndsHeld& operator=(const ChildEndsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
-// The slot's number from 1, or 0 when every slot is taken (the program is then
-// not watched, only collected).
-std::uintptr_t watch(pid_t pid) {
-    for (std::size_t i = 0; i < kWatchSlots; ++i) {
-        std::uint64_t expected = 0;
-        if (watchSlots[i].compare_exchange_strong(expected, watchedPid(pid))) return i + 1;
-    }
-    return 0;
-}
 
 // "ended at once with exit status 127", "was killed at once by signal 11
 // (SIGSEGV, Segmentation fault)".
@@ -115,6 +49,62 @@ RuntimeError startFailure(int error, const std::string& path) {
         case EAGAIN: return errors::outOfMemory(path);
         default: return errors::invalidProcedureCall(path + " is not a program that can be run (" + std::strerror(error) + ")");
     }
+}
+
+// The interpreter a script's first line names ("#!/usr/bin/python3 -u" names
+// /usr/bin/python3), read as the system reads it: from at most its first
+// kScriptLineBytes bytes; nothing for a file that names none.
+constexpr std::size_t kScriptLineBytes = 256;
+
+std::optional<std::string> scriptInterpreter(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    char line[kScriptLineBytes];
+    const ssize_t length = ::read(fd, line, sizeof line);
+    ::close(fd);
+    if (length < 2 || line[0] != '#' || line[1] != '!') return std::nullopt;
+    const std::string_view rest(line + 2, static_cast<std::size_t>(length) - 2);
+    const std::size_t begin = rest.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return std::nullopt;
+    const std::size_t end = rest.find_first_of(std::string_view(" \t\n\0", 4), begin);
+    // A name that runs to the end of what was read may go on beyond it.
+    if (end == std::string_view::npos && static_cast<std::size_t>(length) == sizeof line) return std::nullopt;
+    if (end == begin) return std::nullopt;
+    return std::string(rest.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+}
+
+// Bytes a report shows as they are, the control characters spelled out: a
+// script written on Windows names "/bin/sh\r".
+std::string shown(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A start the system refused. "No such file" for a file that is there means
+// something it needs is missing: the interpreter its first line names, or
+// the loader a program names inside.
+RuntimeError spawnFailure(int error, const std::string& program) {
+    struct stat st{};
+    if (error != ENOENT || ::stat(program.c_str(), &st) != 0) return startFailure(error, program);
+    if (const std::optional<std::string> interpreter = scriptInterpreter(program)) {
+        const std::string named = shown(*interpreter) + ", the interpreter named on the first line of " + program;
+        const bool there = ::stat(interpreter->c_str(), &st) == 0;
+        return errors::fileNotFound(named + (there ? ", needs a program loader that is missing" : ", is missing"));
+    }
+    return errors::fileNotFound(program + " needs a program loader that is missing");
 }
 
 class SpawnSettings {
@@ -181,7 +171,7 @@ std::optional<std::string> wineOnPath() {
 }  // namespace
 
 void StartedProgram::release() {
-    if (handle_ != 0) watchSlots[handle_ - 1].store(0);
+    if (handle_ != 0) child_ends::release(handle_);
     handle_ = 0;
 }
 
@@ -189,11 +179,12 @@ std::uintptr_t StartedProgram::waitHandle() const { return 0; }
 
 bool StartedProgram::ended() {
     if (ended_ || handle_ == 0) return ended_;
-    const std::uint64_t slot = watchSlots[handle_ - 1].load();
-    if ((slot & kEndedMark) == 0) return false;
+    const std::optional<child_ends::End> end = child_ends::ended(handle_);
+    if (!end) return false;
     ended_ = true;
+    endedAt_ = end->at;
     release();
-    const int status = static_cast<int>(slot & 0xFFFFu);
+    const int status = end->status;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     const std::string how = howItEnded(status);
     failure_ = errors::invalidProcedureCall(runner_.empty() ? file_ + " " + how
@@ -208,17 +199,19 @@ StartedProgram rtcShell(const std::string& path, Integer windowStyle) {
     if (::stat(program.c_str(), &st) != 0) throw startFailure(errno, program);
     if (!S_ISREG(st.st_mode)) throw errors::invalidProcedureCall(program + " is not a program that can be run");
 
-    collectChildrenAsTheyEnd();
-    const ChildEndsHeld held;
+    // A child that ends before it is watched is collected as the hold goes,
+    // whichever thread its SIGCHLD came to.
+    child_ends::collectAsTheyEnd();
+    const child_ends::StartHold held;
     const SpawnSettings settings;
     // The exact file, with no shell and no arguments: its name is never parsed.
     std::string argument0 = program;
     char* argv[] = {argument0.data(), nullptr};
     pid_t pid = 0;
     const int error = ::posix_spawn(&pid, program.c_str(), settings.actions(), settings.attributes(), argv, environ);
-    if (error == 0) return {static_cast<double>(pid), watch(pid), program};
+    if (error == 0) return {static_cast<double>(pid), child_ends::watch(pid), program};
     // A Windows program this system cannot run itself goes to wine, when there is one.
-    if ((error != ENOEXEC && error != EACCES) || !isWindowsProgram(program)) throw startFailure(error, program);
+    if ((error != ENOEXEC && error != EACCES) || !isWindowsProgram(program)) throw spawnFailure(error, program);
     const std::optional<std::string> wine = wineOnPath();
     if (!wine) {
         const std::string why = program + " is a Windows program; install wine to run it";
@@ -228,7 +221,7 @@ StartedProgram rtcShell(const std::string& path, Integer windowStyle) {
     char* wineArgv[] = {wineArgument0.data(), argument0.data(), nullptr};
     const int wineError = ::posix_spawn(&pid, wine->c_str(), settings.actions(), settings.attributes(), wineArgv, environ);
     if (wineError != 0) throw startFailure(wineError, program + " (through " + *wine + ")");
-    return {static_cast<double>(pid), watch(pid), program, *wine};
+    return {static_cast<double>(pid), child_ends::watch(pid), program, *wine};
 }
 
 }  // namespace platform

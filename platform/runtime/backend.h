@@ -1,7 +1,9 @@
 #pragma once
 // What the runtime needs from a screen. The controls, file lists and error model
 // know nothing of any windowing library; a backend draws the window from the
-// Form's state and feeds its pointer events back to the Form.
+// Form's state (the labels as label_drawing.h says) and feeds the pointer's
+// events back to the Form, its keys through focus_keys.h and its gamepads
+// through pad_focus.h.
 
 #include <span>
 #include <string>

@@ -62,7 +62,7 @@ void Form::setPicture(PicturePtr picture) {
 }
 
 void Form::run() {
-    raise([this] { Form_Load(); });
+    runHandler([this] { Form_Load(); });
     if (ended_) return;
     backend_.showWindow(*this);
     backend_.runEventLoop(*this);
@@ -78,7 +78,7 @@ void Form::pointerPressed(const PointerEvent& event) {
     Label* label = labelAt(event.position);
     presses_.push_back({event.button, label, event.clicks});
     if (label == nullptr)
-        raise([&] { Form_MouseDown(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
+        runHandler([&] { Form_MouseDown(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
 }
 
 void Form::pointerReleased(const PointerEvent& event) {
@@ -88,11 +88,11 @@ void Form::pointerReleased(const PointerEvent& event) {
     const Press press = *found;
     presses_.erase(found);
     if (press.label == nullptr) {
-        raise([&] { Form_MouseUp(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
+        runHandler([&] { Form_MouseUp(event.button, event.shift, toTwips(event.position.x), toTwips(event.position.y)); });
     } else if (press.button == vbLeftButton && press.clicks == 1 && labelAt(event.position) == press.label &&
                press.label->onClick) {
         // The second press of a double-click raises no second Click.
-        raise([&] { press.label->onClick(); });
+        runHandler([&] { press.label->onClick(); });
     }
 }
 
@@ -110,7 +110,7 @@ void Form::activateFocus() {
     if (focused == nullptr || !focused->onClick) return;
     // The handler may unload the label it runs for.
     const std::function<void()> handler = focused->onClick;
-    raise([&] { handler(); });
+    runHandler([&] { handler(); });
 }
 
 const Label* Form::drawnFocus() const {
@@ -181,70 +181,35 @@ void Form::End() { throw EndStatement{}; }
 double Form::Shell(const std::string& path, Integer windowStyle) {
     StartedProgram program = rtcShell(path, windowStyle);
     const double id = program.id();
-    starts_.push_back({std::move(program), std::chrono::steady_clock::now() + startGrace_, handlerRuns_});
+    startWatch_.watch(std::move(program), std::chrono::steady_clock::now());
     return id;
 }
 
 std::optional<std::chrono::milliseconds> Form::watchStarts() {
-    const auto now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < starts_.size();) {
-        WatchedStart& start = starts_[i];
-        if (start.program.ended() || now >= start.deadline) {
-            const WatchedStart settled = std::move(start);
-            starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (settled.program.failure()) startFailed(settled);
-        } else {
-            ++i;
-        }
-    }
-    if (starts_.empty()) {
-        if (endWaiting_) ended_ = true;
-        return std::nullopt;
-    }
-    auto next = starts_.front().deadline;
-    for (const WatchedStart& start : starts_) next = std::min(next, start.deadline);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
-    return std::max(wait, std::chrono::milliseconds(1));
-}
-
-std::vector<std::uintptr_t> Form::startWaitHandles() {
-    std::vector<std::uintptr_t> handles;
-    for (const WatchedStart& start : starts_) {
-        if (const std::uintptr_t handle = start.program.waitHandle(); handle != 0) handles.push_back(handle);
-    }
-    return handles;
-}
-
-void Form::startFailed(const WatchedStart& start) {
-    if (start.endFollows) {
-        endWaiting_ = false;
-        backend_.showWindow(*this);
-    }
-    if (!endWaiting_ && backend_.isMinimised()) backend_.restoreWindow();
-    report(*start.program.failure());
-}
-
-void Form::endOnceStartsSettle() {
-    for (WatchedStart& start : starts_) start.endFollows = start.endFollows || start.handler == handlerRuns_;
-    if (starts_.empty()) {
-        ended_ = true;
-        return;
-    }
-    endWaiting_ = true;
-    backend_.hideWindow();
+    const StartWatch::Settled settled = startWatch_.settle(std::chrono::steady_clock::now());
+    if (settled.showWindow) backend_.showWindow(*this);
+    if (settled.restoreWindow && backend_.isMinimised()) backend_.restoreWindow();
+    if (settled.report) report(*settled.report);
+    if (settled.endNow) ended_ = true;
+    // A report box may have stood past the next deadline.
+    return startWatch_.untilNextLook(std::chrono::steady_clock::now());
 }
 
 void Form::report(const RuntimeError& error) { backend_.showReport(settings_.reportTitle, reportText(error)); }
 
 template <typename Handler>
-void Form::raise(Handler&& handler) {
-    ++handlerRuns_;
+void Form::runHandler(Handler&& handler) {
+    startWatch_.handlerBegins();
     try {
         handler();
     } catch (const RuntimeError& error) {
         report(error);
     } catch (const EndStatement&) {
-        endOnceStartsSettle();
+        if (startWatch_.endAsked()) {
+            ended_ = true;
+        } else {
+            backend_.hideWindow();
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/label.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/runtime/start_watch.h"
 #include "platform/runtime/system_statements.h"
 
 namespace platform {
@@ -23,13 +24,6 @@ namespace platform {
 enum MouseButton : Integer { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
 enum ShiftState : Integer { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 enum WindowStateValue : Integer { vbNormal = 0, vbMinimized = 1 };
-
-// How long a started program is watched for a failure. A program that cannot
-// run (a missing library or DLL, a wrong architecture, no right to run) is
-// ended by its loader within milliseconds, by a running Wine within a second;
-// a player who chose to end the launcher on launch hardly notices it linger
-// hidden this long. A program still running then is taken as started.
-inline constexpr std::chrono::milliseconds kStartGracePeriod{2000};
 
 struct PointerEvent {
     Integer button = vbLeftButton;
@@ -70,15 +64,16 @@ public:
     void run();
     bool ended() const { return ended_; }
 
-    // For the event loop: settles every started program whose end is known or
-    // whose grace period has passed, and says how long the loop may wait before
-    // asking again; nothing when no program is watched (wait for events alone).
+    // For the event loop: settles the started programs (start_watch.h), does
+    // on the window what their settling asks, and says how long the loop may
+    // wait before asking again; nothing when no program is watched (wait for
+    // events alone).
     std::optional<std::chrono::milliseconds> watchStarts();
     // What the loop can wait on to learn of a watched program's end at once,
     // where the system has such handles (none on POSIX).
-    std::vector<std::uintptr_t> startWaitHandles();
+    std::vector<std::uintptr_t> startWaitHandles() const { return startWatch_.waitHandles(); }
     // Tests shorten the watch; the program keeps kStartGracePeriod.
-    void setStartGracePeriod(std::chrono::milliseconds grace) { startGrace_ = grace; }
+    void setStartGracePeriod(std::chrono::milliseconds grace) { startWatch_.setGracePeriod(grace); }
 
     // Pointer events from the backend.
     void pointerPressed(const PointerEvent& event);
@@ -117,15 +112,18 @@ protected:
     // if the statement had raised it: what the handler did after it is taken
     // back where the player sees it (the window comes back, its End is
     // withdrawn). End waits, with the window hidden, until every watched start
-    // has stood its grace period.
+    // has stood its grace period. The whole rule is StartWatch's.
     double Shell(const std::string& path, Integer windowStyle);
 
     // The run-time error report, for the few places where the program goes on.
     void report(const RuntimeError& error);
 
 private:
+    // Runs an event handler: a run-time error it raises is reported and the
+    // program goes on; its End ends the program, once the starts before it
+    // have settled.
     template <typename Handler>
-    void raise(Handler&& handler);
+    void runHandler(Handler&& handler);
     Label* labelAt(PixelPoint position);
     int toPixels(Single twips) const;
     Single toTwips(int pixels) const;
@@ -134,15 +132,6 @@ private:
     // Draws the focus, where it is or on the first label; false when no label
     // can take it or it was drawn already.
     bool showFocus();
-    void endOnceStartsSettle();
-
-    struct WatchedStart {
-        StartedProgram program;
-        std::chrono::steady_clock::time_point deadline;
-        std::uint64_t handler;    // the handler run that made it
-        bool endFollows = false;  // that handler ended with End
-    };
-    void startFailed(const WatchedStart& start);
 
     Backend& backend_;
     FormSettings settings_;
@@ -153,10 +142,7 @@ private:
     const Label* focus_ = nullptr;
     bool focusShown_ = false;
 
-    std::vector<WatchedStart> starts_;
-    std::chrono::milliseconds startGrace_ = kStartGracePeriod;
-    std::uint64_t handlerRuns_ = 0;
-    bool endWaiting_ = false;  // End raised while starts were watched; the window is hidden
+    StartWatch startWatch_;
 
     // A press waiting for its release, per button.
     struct Press {

@@ -21,7 +21,9 @@ struct Font {
     bool italic = false;
 };
 
-// Pixels of text at 96 dots per inch, the size every backend draws at.
+// A font's pixel size at 96 dots per inch, at which text is measured. A
+// backend draws it at the desktop's scale times that: the size of the font
+// with its points multiplied by the scale (label_drawing.h).
 constexpr int pixelsForPoints(float points) { return static_cast<int>(points * 96.0f / 72.0f + 0.5f); }
 
 enum class Alignment { Left, Right, Centre };

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/runtime/system_statements.h"
+#include "platform/runtime/started_program.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ StartedProgram::StartedProgram(double id, std::uintptr_t handle, std::string fil
 
 StartedProgram::StartedProgram(StartedProgram&& other) noexcept
     : id_(other.id_), handle_(std::exchange(other.handle_, 0)), file_(std::move(other.file_)),
-      runner_(std::move(other.runner_)), ended_(other.ended_), failure_(std::move(other.failure_)) {}
+      runner_(std::move(other.runner_)), ended_(other.ended_), endedAt_(other.endedAt_), failure_(std::move(other.failure_)) {}
 
 StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
     if (this != &other) {
@@ -22,6 +22,7 @@ StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
         file_ = std::move(other.file_);
         runner_ = std::move(other.runner_);
         ended_ = other.ended_;
+        endedAt_ = other.endedAt_;
         failure_ = std::move(other.failure_);
     }
     return *this;

@@ -10,6 +10,7 @@
 
 #include "platform/runtime/checked_arithmetic.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/runtime/started_program.h"
 
 namespace platform {
 
@@ -18,41 +19,6 @@ enum ShellWindowStyle : Integer { vbHide = 0, vbNormalFocus = 1 };
 
 // Full path of the process's current directory.
 std::string rtcCurrentDir();
-
-// A program just started, watched for its first moments. Dropping it lets the
-// program go for good: nothing of it is kept that ties the program to the
-// launcher, and its end is still collected, so it never lingers as a zombie.
-class StartedProgram {
-public:
-    // `file`: as the report names it; `runner`: the program that runs it (wine),
-    // empty when the system runs it itself.
-    StartedProgram(double id, std::uintptr_t handle, std::string file, std::string runner = {});
-    StartedProgram(StartedProgram&& other) noexcept;
-    StartedProgram& operator=(StartedProgram&& other) noexcept;
-    StartedProgram(const StartedProgram&) = delete;
-    StartedProgram& operator=(const StartedProgram&) = delete;
-    ~StartedProgram();
-
-    double id() const { return id_; }
-    // Whether it has ended yet; once it has, `failure` tells whether it failed.
-    bool ended();
-    // How it failed, as a run-time error naming the file; nothing for a
-    // program that ended well or still runs.
-    const std::optional<RuntimeError>& failure() const { return failure_; }
-    // What an event loop can wait on to learn of the end at once: the process
-    // handle on Windows; 0 where the system offers none to wait on.
-    std::uintptr_t waitHandle() const;
-
-private:
-    void release();
-
-    double id_;
-    std::uintptr_t handle_;    // the system's: a process handle, or a watch slot
-    std::string file_;
-    std::string runner_;
-    bool ended_ = false;
-    std::optional<RuntimeError> failure_;
-};
 
 // Starts the program file at `path`, exactly that file, with no arguments and
 // without waiting for it. The program runs in the launcher's current directory.

@@ -1,41 +1,47 @@
 #pragma once
-// The desktop backend: SDL2 with SDL_image, its text drawn by SdlText (SDL_ttf,
-// faces found by fontconfig). One borderless window, drawn in software straight into its
-// surface, which starts faster and smaller than any GPU renderer.
+// The Linux desktop backend: SDL2 with SDL_image, its text drawn by SdlText
+// (SDL_ttf, faces found by fontconfig). One borderless window, drawn in
+// software straight into its surface, which starts faster and smaller than any
+// GPU renderer. What every backend decides (what a key or a pad does, which
+// labels a frame draws, in what box and font) comes from the runtime; this
+// backend translates SDL's events and draws.
 //
-// Implements: a hidden window shown on request, first placed centred on the
-// first display; its icon; position, move, minimise and restore; drawing of
-// the back colour, the form's picture (unscaled, at the top left) and every
-// visible label (transparent, clipped to its box; one line when auto-sized,
-// else wrapped at spaces and aligned line by line); text measuring; mouse
-// presses and releases of the left, right and middle buttons with shift state
-// and click count, releases outside the window included; redrawing on expose
-// and restore; the report on standard error and in a modal message box;
-// picture decoding (the first picture only as far as the window shows it,
-// when it is a JPEG, and into the window's pixel format). Characters a label's face lacks come from another face
-// that has them; bytes that are not UTF-8 show as replacement marks; with no
-// font at all, why is shown in a message box before the program ends. A close
-// request from the window system, termination and hang-up end the program, at
-// once while the report box is up. Only display drivers are opened (X11,
-// Wayland, or KMSDRM when named); without a display the program ends at once,
-// saying which it tried. While started programs are watched, the loop wakes
-// every few milliseconds to look at them (SDL offers no wait on a process or
-// descriptor); otherwise it sleeps until an event.
-// On a scaled desktop (GDK_SCALE or Xft.dpi, read once at start) the whole
-// window is drawn that many times larger: the picture scaled smoothly, the text
-// rendered at the larger size (and measured at 96 dpi), the focus rectangle
-// around the larger box. The first place keeps the window's top-left corner on
-// the display.
-// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
-// Enter, keypad Enter and Space activate it (held keys repeat moves, never
-// activations), drawn as a dotted rectangle; keys with Ctrl, Alt or the logo
-// key held do nothing here. Game controllers (opened once the first frame is
-// up, and when plugged in): the D-pad and left stick move the focus, the
-// south button activates it; while none is plugged in the loop wakes twice a
-// second for SDL to find one, while one is it reads them every 16 ms.
-// Lacks: text input, pointer motion and wheel events, a change of scale while
-// it runs, a scaled report box, repainting while the report box is up, the
-// keyboard or a pad in the report box beyond what the system's box does.
+// Implements:
+// - the window: created hidden, shown on request, first placed centred on the
+//   first display with its top-left corner on it; its icon; position, move,
+//   minimise and restore (a restore asked for before a minimise took effect is
+//   carried out once it has);
+// - drawing: the back colour, the form's picture at the top left, the labels
+//   (transparent, clipped to their boxes; one line when auto-sized, else
+//   wrapped at spaces and aligned line by line) and the focus as a dotted
+//   rectangle; again on expose and restore;
+// - a scaled desktop (GDK_SCALE or Xft.dpi, read once at start): the window
+//   drawn that many times larger, the picture enlarged smoothly, the text
+//   rendered at the larger size and measured at 96 dpi;
+// - text: measuring; characters a face lacks taken from another face that has
+//   them; bytes that are not UTF-8 shown as replacement marks; with no font at
+//   all, why in a message box before the program ends;
+// - the mouse: presses and releases of the left, right and middle buttons with
+//   shift state and click count, releases outside the window included;
+// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
+// - game controllers, opened once the first frame is up and when plugged in:
+//   D-pad, left stick and south button; read every 16 ms while one is plugged
+//   in, looked for twice a second while none is;
+// - pictures: decoded by SDL_image, the first one while SDL starts, and when a
+//   JPEG only as far as the window shows it, in the window's pixel format;
+// - the report on standard error and in a modal message box;
+// - ending: a close request from the window system, termination and hang-up
+//   end the program, at once while the report box is up;
+// - displays: only display drivers are opened (X11, Wayland, or KMSDRM when
+//   named); without a display the program ends at once, saying which it tried;
+// - the start watch: while started programs are watched the loop wakes every
+//   20 ms to look at them (SDL offers no wait on a process or descriptor);
+//   otherwise it sleeps until an event.
+// Lacks:
+// - text input, pointer motion and wheel events;
+// - a change of scale while it runs, a scaled report box;
+// - repainting while the report box is up;
+// - the keyboard or a pad in the report box beyond what the system's box does.
 
 #include <chrono>
 #include <map>

@@ -25,9 +25,9 @@ bool isDisplayDriver(std::string_view name) {
 // Wayland looks for its display in the runtime directory unless it is named by
 // a full path or handed over as a socket; without any of them, trying it only
 // adds the library's own complaint to the launcher's.
-bool waylandDisplayFindable() {
-    const char* named = std::getenv("WAYLAND_DISPLAY");
-    return std::getenv("WAYLAND_SOCKET") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr ||
+bool waylandDisplayFindable(const DisplayEnvironment& environment) {
+    const char* named = environment.waylandDisplay;
+    return environment.waylandSocket != nullptr || environment.runtimeDirectory != nullptr ||
            (named != nullptr && named[0] == '/');
 }
 
@@ -43,10 +43,16 @@ std::string shown(const char* variable) {
     return text + '"';
 }
 
-// Drivers from SDL_VIDEODRIVER, kept where they are display drivers.
-std::string displayDrivers() {
+}  // namespace
+
+DisplayEnvironment displayEnvironment() {
+    return {std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET"),
+            std::getenv("XDG_RUNTIME_DIR")};
+}
+
+std::string displayDriversFor(const DisplayEnvironment& environment) {
     std::string chosen;
-    if (const char* asked = std::getenv("SDL_VIDEODRIVER")) {
+    if (const char* asked = environment.videoDriver) {
         std::string_view rest = asked;
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
@@ -59,17 +65,15 @@ std::string displayDrivers() {
         }
     }
     if (!chosen.empty()) return chosen;
-    return waylandDisplayFindable() ? "x11,wayland" : "x11";
+    return waylandDisplayFindable(environment) ? "x11,wayland" : "x11";
 }
-
-}  // namespace
 
 void chooseDisplayDrivers() {
     // SDL answers with the environment's value unless the hint was set over it.
     const char* environment = std::getenv("SDL_VIDEODRIVER");
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (hint != nullptr && (environment == nullptr || std::strcmp(hint, environment) != 0)) return;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDriversFor(displayEnvironment()).c_str(), SDL_HINT_OVERRIDE);
 }
 
 std::string displaysNamed() { return shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY"); }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -86,6 +87,21 @@ std::string howItEnded(DWORD code) {
     }
 }
 
+// When the process ended, on the steady clock: the system keeps its exit time
+// on the wall clock, which is taken back from now. Now, when it tells none.
+std::chrono::steady_clock::time_point endTime(HANDLE process) {
+    const auto now = std::chrono::steady_clock::now();
+    FILETIME created{}, exited{}, kernel{}, user{}, wallNow{};
+    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return now;
+    ::GetSystemTimeAsFileTime(&wallNow);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    const std::int64_t ago = ticks(wallNow) - ticks(exited);  // in 100 ns
+    if (ticks(exited) == 0 || ago < 0) return now;
+    return now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(ago) * 100);
+}
+
 }  // namespace
 
 // The process handle is all that is kept, and only until then.
@@ -102,6 +118,7 @@ bool StartedProgram::ended() {
     DWORD code = 0;
     if (::WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !::GetExitCodeProcess(process, &code)) return false;
     ended_ = true;
+    endedAt_ = endTime(process);
     release();
     if (code != 0) failure_ = errors::invalidProcedureCall(file_ + " ended at once with " + howItEnded(code));
     return true;

@@ -1,38 +1,47 @@
 #pragma once
 // The Windows backend: one frameless window of the system's own, drawn with GDI
-// into a buffer of its own, pictures decoded by the Windows Imaging Component.
+// into a buffer (gdi_painting, gdi_text), pictures decoded by the Windows
+// Imaging Component (wic_pictures), gamepads read through XInput
+// (xinput_pads). What every backend decides (what a key or a pad does, which
+// labels a frame draws, in what box and font) comes from the runtime; this
+// backend translates the system's messages and draws.
 //
-// Implements: a hidden window shown on request, first placed centred on the
-// work area, with a taskbar entry, the caption as its title and the program
-// file's own icon (icon resource 1, so the look's icon bytes go unused);
-// position, move, minimise and restore; drawing of the back colour, the form's
-// picture (unscaled, at the top left, blended where it is transparent) and
-// every visible label (transparent, clipped to its box; one line when
-// auto-sized, else wrapped at spaces and aligned); text measuring; presses and
-// releases of the left, right and middle buttons with shift state and click
-// count, releases outside the window included (the pointer is captured while
-// a button is held); the report in a modal message box, and on standard error
-// when the program has one; picture decoding (BMP, PNG, JPEG, GIF, ICO, each by its
-// own decoder after a check of the size its header declares).
-// A close request from the desktop (Alt+F4, the taskbar, another program) and
-// the end of the session end the program, at once while the report is up.
-// Per-monitor DPI aware (declared in the manifest): the whole window is drawn
-// at its monitor's scale, and again when moved to a monitor of another scale,
-// the picture enlarged smoothly, the text rendered at the larger size (and
-// measured at 96 dpi). The first place keeps the window's top-left corner on
-// the work area.
-// While started programs are watched, the message loop also waits on their
-// process handles, until the form's next deadline.
-// The keyboard focus: Tab, Shift+Tab, the arrow keys, Home and End move it,
-// Enter and Space activate it (held keys repeat moves, never activations),
-// drawn as a dotted rectangle; keys with Ctrl held do nothing here. Gamepads
-// through the system's XInput DLL, loaded once the first frame is up (none: no
-// gamepad), acted on only while the window is in the foreground, read every
-// 16 ms while one is plugged in, every slot looked at once a second: the
-// D-pad and left stick move the focus, the A button activates it.
-// Lacks: pointer motion and wheel events, pads beyond XInput's, a pad in the
-// report box. Captions that are not UTF-8 are drawn with replacement
-// marks where they fail.
+// Implements:
+// - the window: created hidden, shown on request, first placed centred on the
+//   work area with its top-left corner on it, with a taskbar entry, the
+//   caption as its title and the program file's own icon (icon resource 1, so
+//   the look's icon bytes go unused); position, move, minimise and restore;
+// - drawing: the back colour, the form's picture at the top left (blended
+//   where it is transparent), the labels (transparent, clipped to their boxes;
+//   one line when auto-sized, else wrapped at spaces and aligned) and the
+//   focus as a dotted rectangle;
+// - scale: per-monitor DPI aware (declared in the manifest): the window drawn
+//   at its monitor's scale, and again when moved to a monitor of another, the
+//   picture enlarged smoothly, the text rendered at the larger size and
+//   measured at 96 dpi;
+// - text: measuring; captions that are not UTF-8 drawn with replacement marks
+//   where they fail;
+// - the mouse: presses and releases of the left, right and middle buttons with
+//   shift state and click count, releases outside the window included (the
+//   pointer is captured while a button is held);
+// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter (keypad Enter too) and
+//   Space; Alt+F4 and the other Alt keys are left to the system;
+// - gamepads through the system's XInput DLL, loaded once the first frame is
+//   up (none: no gamepad), acted on only while the window is in front, read
+//   every 16 ms while one is plugged in, every slot looked at once a second:
+//   D-pad, left stick and the A button;
+// - pictures: BMP, PNG, JPEG, GIF and ICO, each by its own decoder after a
+//   check of the size its header declares;
+// - the report in a modal message box, and on standard error when the
+//   program has one;
+// - ending: a close request from the desktop (Alt+F4, the taskbar, another
+//   program) and the end of the session end the program, at once while the
+//   report is up;
+// - the start watch: the message loop also waits on the watched programs'
+//   process handles, until the form's next deadline.
+// Lacks:
+// - pointer motion and wheel events;
+// - pads beyond XInput's, a pad in the report box.
 
 #include <windows.h>
 

@@ -3,6 +3,8 @@ report, with the window back and the launcher running, under every launch
 routine; one that starts well under "Exit on launch" ends the launcher once its
 grace period has passed."""
 
+import time
+
 import harness
 from harness import label_point, pid_alive, settle
 
@@ -49,6 +51,34 @@ class FailedStartTest(harness.TestCase):
         self.assertTrue(pid_alive(started["pid"]), "the started program ended with the launcher")
         self.assertEqual(s.stderr().count(expected), 3)
 
+    def test_a_start_is_judged_by_when_it_ended_however_late_that_is_seen(self):
+        # While the report on Broken is up, Soon ends with a failure within its
+        # two seconds and Late after them: once the report is closed, Soon is
+        # reported and Late is not.
+        game = self.game(["Broken.exe", "Late.exe", "Soon.exe"])
+        game.add_file("Broken.exe.behaviour", self.BROKEN_BEHAVIOUR)
+        game.add_file("Late.exe.behaviour", b"delay_ms=2500\nstatus=1\n")
+        game.add_file("Soon.exe.behaviour", b"delay_ms=800\nstatus=1\n")
+        s = self.session(game, linger=30)
+        s.step_routine()  # Just launch
+        s.click(label_point(1))
+        started = time.monotonic()
+        s.click(label_point(2))
+        s.click(BROKEN)
+        report = s.wait_for_report()
+        time.sleep(max(0.0, started + 4.5 - time.monotonic()))
+        s.dismiss_report(report)
+        # The report on Soon comes at once; the key that closed the first box
+        # may close it too.
+        harness.wait_until(lambda: s.stderr().count("Run-time error") == 2, "the report on Soon.exe")
+        for box in s.reports():
+            s.dismiss_report(box)
+        time.sleep(1.5)
+        self.assertEqual(s.reports(), [], "a report on Late.exe")
+        self.assertEqual(s.stderr().count("Run-time error"), 2, s.stderr())
+        self.assertEqual(s.stderr().count("Soon.exe ended at once"), 1, s.stderr())
+        self.assertNotIn("Late.exe ended", s.stderr())
+        self.assertTrue(s.running())
 
 class ExitOnLaunchTest(harness.TestCase):
     def test_exit_on_launch_ends_once_the_program_has_stood_its_grace_period(self):

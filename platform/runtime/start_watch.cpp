@@ -1,0 +1,73 @@
+#include "platform/runtime/start_watch.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+void StartWatch::watch(StartedProgram program, Clock::time_point now) {
+    starts_.push_back({std::move(program), now + grace_, handlerRuns_});
+}
+
+bool StartWatch::endAsked() {
+    for (Start& start : starts_) start.endFollows = start.endFollows || start.handler == handlerRuns_;
+    endWaiting_ = !starts_.empty();
+    return !endWaiting_;
+}
+
+StartWatch::Settled StartWatch::settle(Clock::time_point now) {
+    Settled settled;
+    std::vector<RuntimeError> failures;
+    for (std::size_t i = 0; i < starts_.size();) {
+        Start& start = starts_[i];
+        const bool ended = start.program.ended();
+        if (!ended && now < start.deadline) {
+            ++i;
+            continue;
+        }
+        if (ended && start.program.failure() && start.program.endedAt() <= start.deadline) {
+            failures.push_back(*start.program.failure());
+            if (start.endFollows && endWaiting_) {
+                endWaiting_ = false;
+                settled.showWindow = true;
+            }
+        }
+        starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (!failures.empty()) {
+        settled.report = gatheredFailures(failures);
+        settled.restoreWindow = !endWaiting_;
+    }
+    if (starts_.empty() && endWaiting_) {
+        endWaiting_ = false;
+        settled.endNow = true;
+    }
+    return settled;
+}
+
+std::optional<std::chrono::milliseconds> StartWatch::untilNextLook(Clock::time_point now) const {
+    if (starts_.empty()) return std::nullopt;
+    auto next = starts_.front().deadline;
+    for (const Start& start : starts_) next = std::min(next, start.deadline);
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(next - now), std::chrono::milliseconds(1));
+}
+
+std::vector<std::uintptr_t> StartWatch::waitHandles() const {
+    std::vector<std::uintptr_t> handles;
+    for (const Start& start : starts_) {
+        if (const std::uintptr_t handle = start.program.waitHandle(); handle != 0) handles.push_back(handle);
+    }
+    return handles;
+}
+
+RuntimeError gatheredFailures(const std::vector<RuntimeError>& failures) {
+    if (failures.size() == 1) return failures.front();
+    std::string lines;
+    const std::size_t listed = std::min(failures.size(), kListedFailures);
+    for (std::size_t i = 0; i < listed; ++i) lines += (i == 0 ? "" : "\n") + failures[i].detail();
+    if (failures.size() > listed) lines += "\nand " + std::to_string(failures.size() - listed) + " more";
+    return errors::invalidProcedureCall(lines);
+}
+
+}  // namespace platform
