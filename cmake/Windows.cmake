@@ -77,7 +77,6 @@ target_link_options(window_closer PRIVATE -municode -static)
 # The benchmark's baseline under Wine: a bare window of the launcher's size.
 enable_language(C)
 add_executable(bare_window WIN32 bench/bare_window_win32.c)
-target_compile_options(bare_window PRIVATE $<$<COMPILE_LANGUAGE:C>:-Wno-cast-function-type>)
 target_link_options(bare_window PRIVATE -municode -static)
 
 enable_testing()
