@@ -160,6 +160,21 @@ def main():
     ratio = median_ratio(startup("wine_launcher", "rss"), startup("wine_bare", "rss"))
     row("Wine, launcher (demo): peak RSS", mb("wine_launcher"), ratio, "bare window", "<= 1.2 x", ratio <= 1.2)
 
+    # What the costliest background pictures the bounds accept hold the start-up
+    # and the memory (decoding is bounded at 64 MB beside the picture's own).
+    demo_rss = statistics.median(startup("launcher_demo", "rss").values()) / 1024
+    for picture, what in (("progressive", "progressive JPEG 2560 x 1440, most scans"),
+                          ("jpeg", "baseline JPEG 3840 x 2160"), ("png", "PNG 4096 x 2048 RGBA")):
+        case = "picture_" + picture
+        frame = statistics.median(startup(case, "frame").values()) / 1000
+        demo = statistics.median(startup("launcher_demo", "frame").values()) / 1000
+        row("worst picture, %s: exec -> first frame" % what, ms(case, "frame"),
+            median_ratio(startup(case, "frame"), startup("launcher_demo", "frame")), "demo (+%.0f ms)" % (frame - demo))
+        rss = statistics.median(startup(case, "rss").values()) / 1024
+        row("worst picture, %s: peak RSS" % what, mb(case),
+            median_ratio(startup(case, "rss"), startup("launcher_demo", "rss")), "demo (+%.1f MB)" % (rss - demo_rss),
+            "<= +64 MB", rss - demo_rss <= 64)
+
     for count in (10, 1000, 10000, 32767):
         ours, bare, ratio = runtime["FileListReRead/%d/manual_time" % count]
         row("file list re-read, %d files" % count, "%.1f us" % ours, ratio, "bare read+sort %.1f us" % bare,

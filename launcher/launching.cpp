@@ -10,7 +10,8 @@ using window::kMinimiseOnLaunch;
 
 // The program is the path the label names, its caption and ".exe", unless that
 // is another file than the one the label was made from: where letter case
-// tells files apart, "x.EXE" and "x.exe" are two programs with one caption.
+// tells files apart, "x.EXE" and "x.exe" are two programs with one caption, and
+// on Windows "LONG~QRU.exe" opens the long-named file LONG~QRU.EXE is short for.
 // A program that ends at once with a failure is reported then, and the window
 // comes back as if the start had failed outright.
 void Form1::Label1_Click(Integer Index) {

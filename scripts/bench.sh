@@ -6,10 +6,11 @@
 # (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
 # many programs (10 to 32767) against a bare directory read and sort, the time
 # to end, CPU time while the window is shown and while it is minimised, the
-# cleanup click on the real window against rm -f of the same files, the
-# Windows program under Wine against a bare Win32 window, and the file list's
-# re-read and the cleanup against bare system calls. Draws start-up and
-# cleanup time against the number of files into docs/growth.png.
+# costliest background pictures accepted, the cleanup click on the real window
+# against rm -f of the same files, the Windows program under Wine against a
+# bare Win32 window, and the file list's re-read and the cleanup against bare
+# system calls. Draws start-up and cleanup time against the number of files
+# into docs/growth.png.
 #   BENCH_ROUNDS          start-up rounds (default 15), each starting every case once
 #   BENCH_CLEANUP_ROUNDS  rounds of cleanup clicks and of rm -f (default 5)
 #   BENCH_WINE_ROUNDS     rounds of the Windows programs (default 15)
@@ -25,7 +26,7 @@ repeats=${BENCH_REPEATS:-12}
 bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev gnuplot-nox \
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WARNINGS_AS_ERRORS=ON >/dev/null
-ninja -C build-bench launcher map_timer sdl_baseline runtime_bench >/dev/null
+ninja -C build-bench launcher map_timer sdl_baseline runtime_bench worst_pictures >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
 bash scripts/build.sh build-bench-windows --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -54,7 +55,14 @@ for count in "${program_counts[@]}"; do
   mkdir -p "$home/Savedata"
   (cd "$home" && seq -f 'Prog%05g.exe' 1 "$count" | xargs touch && seq -f 'Prog%05g.exe' 1 "$count" | xargs chmod +x)
 done
-for home in "$scratch"/demo "$scratch"/programs-*; do cp "$launcher" "$home/"; done
+# The demo with the costliest pictures a player's background may be.
+mkdir "$scratch/pictures"
+"$source/build-bench/bench/worst_pictures" "$scratch/pictures"
+for picture in progressive jpeg png; do
+  cp -a "$scratch/demo" "$scratch/picture-$picture"
+  cp "$scratch/pictures/$picture" "$scratch/picture-$picture/ProgManBack"
+done
+for home in "$scratch"/demo "$scratch"/programs-* "$scratch"/picture-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
 # The server numbers itself; -noreset keeps it from resetting whenever its last
@@ -69,7 +77,8 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000 launcher_32767)
+cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000 launcher_32767
+  picture_progressive picture_jpeg picture_png)
 start_case() {
   case $1 in
     launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
@@ -77,6 +86,7 @@ start_case() {
     dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
     sdl_baseline) "$timer" -- "$baseline" ;;
     launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
+    picture_*) "$timer" --cwd "$scratch/picture-${1#picture_}" -- "$scratch/picture-${1#picture_}/~OXRProgMan" ;;
   esac
 }
 

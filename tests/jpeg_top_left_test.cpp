@@ -1,14 +1,18 @@
-// Decoding only the top-left part of a JPEG gives, in that part, the very
-// pixels of SDL_image's whole decoding, and turns away what it cannot decode
-// so that the whole decoding takes over.
+// Decoding a JPEG with libjpeg, whole or only its top-left part, gives the very
+// pixels of SDL_image's decoding; the top-left decoding turns away what it
+// cannot decode so that the whole decoding takes over.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "platform/sdl/jpeg_top_left.h"
+#include "platform/sdl/sdl_jpeg.h"
 #include "platform/sdl/sdl_picture.h"
+#include "support/encoded_pictures.h"
 #include "window/form1_definition.h"
 
 namespace {
@@ -17,6 +21,14 @@ using platform::PixelSize;
 
 SDL_Surface* surfaceOf(const platform::PicturePtr& picture) {
     return static_cast<const platform::SdlPicture&>(*picture).surface();
+}
+
+// SDL_image's own decoding of a JPEG, whole.
+platform::PicturePtr sdlImageDecoding(std::span<const unsigned char> bytes) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
+    return surface != nullptr ? std::make_shared<platform::SdlPicture>(surface) : nullptr;
 }
 
 // Whether the top-left `size` pixels of the part, decoded into the window's
@@ -42,7 +54,7 @@ void expectSameTopLeft(SDL_Surface* part, SDL_Surface* whole, PixelSize size) {
 
 TEST(JpegTopLeftTest, DecodesTheShownPartAsTheWholeDecodingDoes) {
     const auto bytes = window::backgroundPicture();
-    const platform::PicturePtr whole = platform::decodeSdlPicture(bytes);
+    const platform::PicturePtr whole = sdlImageDecoding(bytes);
     ASSERT_NE(whole, nullptr);
     struct Case {
         PixelSize shown;
@@ -64,11 +76,71 @@ TEST(JpegTopLeftTest, DecodesTheShownPartAsTheWholeDecodingDoes) {
 TEST(JpegTopLeftTest, TruncatedPictureGivesWhatTheWholeDecodingGives) {
     const auto bytes = window::backgroundPicture();
     const std::vector<unsigned char> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 8));
-    const platform::PicturePtr whole = platform::decodeSdlPicture(truncated);
+    const platform::PicturePtr whole = sdlImageDecoding(truncated);
     const platform::PicturePtr part = platform::decodeJpegTopLeft(truncated, {790, 583});
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(part, nullptr);
     expectSameTopLeft(surfaceOf(part), surfaceOf(whole), {791, 584});
+    const auto header = platform::readPictureHeader(truncated);
+    ASSERT_TRUE(header);
+    const platform::PicturePtr decoded = platform::decodeJpeg(truncated, *header);
+    ASSERT_NE(decoded, nullptr);
+    expectSameTopLeft(surfaceOf(decoded), surfaceOf(whole), {1280, 1024});
+}
+
+// Whether two surfaces of any formats hold the same colours.
+void expectSameColours(SDL_Surface* ours, SDL_Surface* theirs) {
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    for (int y = 0; y < ours->h; ++y) {
+        for (int x = 0; x < ours->w; ++x) {
+            const auto colour = [&](SDL_Surface* s) {
+                const auto* at = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, at, s->format->BytesPerPixel);
+                Uint8 r = 0, g = 0, b = 0, a = 0;
+                SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+                return std::array<Uint8, 4>{r, g, b, a};
+            };
+            ASSERT_EQ(colour(ours), colour(theirs)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST(JpegTopLeftTest, WholeDecodingGivesSdlImagesColoursOfEveryKindOfJpeg) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"grey", encodedJpeg({40, 30}, false, 0, 1)},
+        {"grey, progressive", encodedJpeg({40, 30}, true, 0, 1)},
+        {"colour, progressive", encodedJpeg({40, 30}, true)},
+        {"CMYK", encodedJpeg({40, 30}, false, 0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        const auto header = platform::readPictureHeader(bytes);
+        ASSERT_TRUE(header);
+        const platform::PicturePtr decoded = platform::decodeJpeg(bytes, *header);
+        const platform::PicturePtr whole = sdlImageDecoding(bytes);
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_NE(whole, nullptr);
+        expectSameColours(surfaceOf(decoded), surfaceOf(whole));
+    }
+}
+
+TEST(JpegTopLeftTest, WholeDecodingGivesSdlImagesPixels) {
+    const auto bytes = window::backgroundPicture();
+    const auto header = platform::readPictureHeader(bytes);
+    ASSERT_TRUE(header);
+    const platform::PicturePtr decoded = platform::decodeJpeg(bytes, *header);
+    const platform::PicturePtr whole = sdlImageDecoding(bytes);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(decoded->size(), (PixelSize{1280, 1024}));
+    expectSameTopLeft(surfaceOf(decoded), surfaceOf(whole), {1280, 1024});
 }
 
 TEST(JpegTopLeftTest, LeavesToTheWholeDecodingWhatItDoesNotDecode) {

@@ -140,6 +140,17 @@ TEST_F(StartupTest, APictureTooLargeToHoldIsReportedBeforeItIsDecodedAndTheBuilt
         {"truncated jpeg 30000 x 30000", jpegHeader(30000, 30000), 0, "30000 x 30000 pixels"},
         {"bmp 40000 x 40000", bmpHeader(40000, 40000), 0, "40000 x 40000 pixels"},
         {"gif frame 65535 x 65535", gifFile(65535, 65535, 65535, 65535), 0, "65535 x 65535 pixels"},
+        {"jpeg, a stuffed zero, then a comment holding a 1 x 1 frame",
+         std::string("\xFF\xD8\xFF\x00\x00\x06", 6) + jpegSegment(0xFE, jpegHeader(1, 1).substr(20) + "..") +
+             jpegHeader(16384, 16384).substr(2) + jpegScan(),
+         0, "16384 x 16384 pixels"},
+        {"png 2800 x 2800 of 16-bit channels", pngHeader(2800, 2800, 16, 6), 0, "whose decoding would hold 89 MB"},
+        {"4K progressive jpeg", jpegHeader(3840, 2160, 0xC2) + jpegScan(), 0, "whose decoding would hold 79 MB"},
+        {"progressive jpeg of 101 scans", [] {
+             std::string bytes = jpegHeader(640, 480, 0xC2);
+             for (int k = 0; k < 101; ++k) bytes += jpegScan();
+             return bytes;
+         }(), 0, "in 101 scans"},
         {"svg 30000 x 30000",
          R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000"><rect width="30000" height="30000"/></svg>)",
          0, nullptr},

@@ -47,7 +47,9 @@ TEST_F(WindowDefinitionTest, BuiltInPictureAndIconAreWhatTheWindowNeeds) {
     EXPECT_EQ(icon[6], 32);
     EXPECT_EQ(icon[7], 32);
     EXPECT_EQ(icon[8], 16);
-    const auto decoded = backend.decodePicture(icon);
+    const auto header = platform::readPictureHeader(icon);
+    ASSERT_TRUE(header);
+    const auto decoded = backend.decodePicture(icon, *header);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->size(), (platform::PixelSize{32, 32}));
 }

@@ -21,7 +21,9 @@ PixelSize HeadlessBackend::measureText(const Font& font, std::string_view text) 
     return {static_cast<int>(text.size()) * ((pixels + 1) / 2), pixels + pixels / 4};
 }
 
-PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes) { return decodeSdlPicture(bytes); }
+PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    return decodeSdlPicture(bytes, header);
+}
 
 void HeadlessBackend::showReport(std::string_view title, std::string_view text) {
     reports.emplace_back(text);

@@ -38,7 +38,7 @@ public:
     void invalidate() override {}
     void repaintNow() override {}
     PixelSize measureText(const Font& font, std::string_view text) override;
-    PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
+    PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form&) override {}
     void showReport(std::string_view title, std::string_view text) override;
 

@@ -12,6 +12,7 @@
 
 #include "platform/runtime/look.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/picture_header.h"
 
 namespace platform {
 
@@ -52,11 +53,11 @@ public:
     // Size of one line of text in a font, for auto-sized labels.
     virtual PixelSize measureText(const Font& font, std::string_view text) = 0;
 
-    // The picture in a file's bytes, its format and size told by its header
-    // (picture_header.h), each format by its own decoder; null when the bytes
-    // hold no picture of a format and size that may be decoded, or one that
-    // this backend cannot decode.
-    virtual PicturePtr decodePicture(std::span<const unsigned char> bytes) = 0;
+    // The picture in a file's bytes, whose header the runtime has read and
+    // found within its bounds (picture_header.h): each format by its own
+    // decoder, which must find the size the header declares. Null when it
+    // does not, or this backend cannot decode the picture.
+    virtual PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) = 0;
 
     // Delivers events to the form until it has ended. While the form watches
     // started programs (Form::watchStarts), it also asks the form again when

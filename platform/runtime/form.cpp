@@ -16,7 +16,9 @@ Single Form::toTwips(int pixels) const { return platform::toTwips(pixels, backen
 
 Form::Form(Backend& backend, FormSettings settings) : backend_(backend), settings_(std::move(settings)) {
     backend_.createWindow(settings_.look);
-    if (!settings_.picture.empty()) picture_ = backend_.decodePicture(settings_.picture);
+    // The built-in picture is checked as any other.
+    if (const auto header = readPictureHeader(settings_.picture); header && withinDecodingBounds(*header))
+        picture_ = backend_.decodePicture(settings_.picture, *header);
     const PixelPoint position = backend_.windowPosition();
     left_ = toTwips(position.x);
     top_ = toTwips(position.y);
@@ -158,22 +160,31 @@ void Form::removeLabel(const Label& label) {
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
 }
 
-// The picture's size is read from its header before a pixel is decoded: a small
-// file can declare a picture too large to hold.
+// The picture's size and what decoding it costs are read from its header
+// before a pixel is decoded: a small file can declare a picture too large to
+// hold, or too slow to decode.
 PicturePtr Form::LoadPicture(const std::string& path) {
     const std::optional<std::vector<unsigned char>> bytes = readFileBytes(path, kMaxPictureFileBytes);
     if (!bytes)
         throw errors::invalidPicture(nativePath(path) + " is larger than " + std::to_string(kMaxPictureFileBytes >> 20) +
                                      " MB, more than any picture needs");
     const std::optional<PictureHeader> header = readPictureHeader(*bytes);
-    if (header && !withinPictureBounds(header->size))
-        throw errors::invalidPicture(nativePath(path) + " is a picture of " + std::to_string(header->size.width) + " x " +
-                                     std::to_string(header->size.height) + " pixels, more than a window can show (at most " +
-                                     std::to_string(kMaxPictureSide) + " a side and " +
-                                     std::to_string(kMaxPicturePixels) + " in all)");
-    PicturePtr picture = header ? backend_.decodePicture(*bytes) : nullptr;
-    if (!picture) throw errors::invalidPicture(nativePath(path));
-    return picture;
+    if (!header) throw errors::invalidPicture(nativePath(path));
+    const std::string picture = nativePath(path) + " is a picture of " + std::to_string(header->size.width) + " x " +
+                                std::to_string(header->size.height) + " pixels";
+    if (!withinPictureBounds(header->size))
+        throw errors::invalidPicture(picture + ", more than a window can show (at most " + std::to_string(kMaxPictureSide) +
+                                     " a side and " + std::to_string(kMaxPicturePixels) + " in all)");
+    if (decodingBytes(*header) > kMaxDecodingBytes)
+        throw errors::invalidPicture(picture + " whose decoding would hold " + std::to_string(decodingBytes(*header) >> 20) +
+                                     " MB, more than any picture needs (at most " + std::to_string(kMaxDecodingBytes >> 20) +
+                                     " MB)");
+    if (!withinDecodingBounds(*header))
+        throw errors::invalidPicture(picture + " in " + std::to_string(header->passes) +
+                                     " scans, more than any picture needs to be decoded");
+    PicturePtr decoded = backend_.decodePicture(*bytes, *header);
+    if (!decoded) throw errors::invalidPicture(nativePath(path));
+    return decoded;
 }
 
 void Form::End() { throw EndStatement{}; }

@@ -1,6 +1,7 @@
 #include "platform/runtime/picture_header.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -30,15 +31,34 @@ private:
 // any bound stays beyond it.
 int side(std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max())); }
 
+// Products of declared sides and depths, held without overflow: one beyond any
+// bound stays beyond it.
+std::int64_t product(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    return __builtin_mul_overflow(a, b, &out) ? std::numeric_limits<std::int64_t>::max() : out;
+}
+std::int64_t sum(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::int64_t>::max() : out;
+}
+std::int64_t pixels(PixelSize size) { return product(size.width, size.height); }
+
 std::optional<PictureHeader> declared(PictureFormat format, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) return std::nullopt;
     return PictureHeader{format, {side(width), side(height)}};
 }
 
-// The signature, then the IHDR chunk, which must come first.
+// The signature, then the IHDR chunk, which must come first. The decoder holds
+// the frame at its own depth, or 4 bytes a pixel where it adds an alpha.
 std::optional<PictureHeader> png(const Bytes& b) {
-    if (!b.startsWith("\x89PNG\r\n\x1a\n") || !b.has(8, 16) || b.be32(12) != 0x49484452 /* IHDR */) return std::nullopt;
-    return declared(PictureFormat::Png, b.be32(16), b.be32(20));
+    if (!b.startsWith("\x89PNG\r\n\x1a\n") || !b.has(8, 18) || b.be32(12) != 0x49484452 /* IHDR */) return std::nullopt;
+    auto header = declared(PictureFormat::Png, b.be32(16), b.be32(20));
+    if (!header) return std::nullopt;
+    const unsigned depth = b.byte(24), colourType = b.byte(25);
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::int64_t bits = std::max<std::int64_t>(product(channels, depth), 32);
+    header->decoderBytes = product((product(header->size.width, bits) + 7) / 8, header->size.height);
+    return header;
 }
 
 // The file header, then an info header: the old 12-byte one with 16-bit sides,
@@ -46,46 +66,70 @@ std::optional<PictureHeader> png(const Bytes& b) {
 std::optional<PictureHeader> bmp(const Bytes& b) {
     if (!b.startsWith("BM") || !b.has(14, 12)) return std::nullopt;
     const std::uint32_t infoSize = b.le32(14);
-    if (infoSize == 12) return declared(PictureFormat::Bmp, b.le16(18), b.le16(20));
-    if (infoSize < 16 || !b.has(18, 8)) return std::nullopt;
-    const auto width = static_cast<std::int32_t>(b.le32(18));
-    const auto height = static_cast<std::int32_t>(b.le32(22));
-    if (width <= 0 || height == 0) return std::nullopt;
-    const std::uint32_t rows = height < 0 ? 0u - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height);
-    return declared(PictureFormat::Bmp, static_cast<std::uint32_t>(width), rows);
+    std::optional<PictureHeader> header;
+    if (infoSize == 12) {
+        header = declared(PictureFormat::Bmp, b.le16(18), b.le16(20));
+    } else {
+        if (infoSize < 16 || !b.has(18, 8)) return std::nullopt;
+        const auto width = static_cast<std::int32_t>(b.le32(18));
+        const auto height = static_cast<std::int32_t>(b.le32(22));
+        if (width <= 0 || height == 0) return std::nullopt;
+        const std::uint32_t rows = height < 0 ? 0u - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height);
+        header = declared(PictureFormat::Bmp, static_cast<std::uint32_t>(width), rows);
+    }
+    if (header) header->decoderBytes = product(pixels(header->size), 4);
+    return header;
 }
 
-// The first frame decides: it is the one decoded, and every frame must lie on
-// the logical screen.
+// The first frame is the one decoded, and its size is the picture's; the
+// logical screen must have one too. The Windows decoder reads every frame, a
+// byte a pixel, so all of them count.
 std::optional<PictureHeader> gif(const Bytes& b) {
     if ((!b.startsWith("GIF87a") && !b.startsWith("GIF89a")) || !b.has(6, 7)) return std::nullopt;
     const std::uint32_t screenWidth = b.le16(6), screenHeight = b.le16(8);
+    if (!declared(PictureFormat::Gif, screenWidth, screenHeight)) return std::nullopt;
     const unsigned flags = b.byte(10);
     std::size_t at = 13;
     if ((flags & 0x80) != 0) at += 3u << ((flags & 7) + 1);  // the global colour table
-    while (b.has(at, 1)) {
-        const unsigned introducer = b.byte(at++);
-        if (introducer == 0x2C) {  // an image
-            if (!b.has(at, 9)) return std::nullopt;
-            const auto frame = declared(PictureFormat::Gif, b.le16(at + 4), b.le16(at + 6));
-            if (!frame || !declared(PictureFormat::Gif, screenWidth, screenHeight)) return std::nullopt;
-            return frame;
-        }
-        if (introducer != 0x21 || !b.has(at, 1)) return std::nullopt;  // neither an image nor an extension
-        ++at;  // the extension's label, then its sub-blocks up to an empty one
+    std::optional<PictureHeader> first;
+    std::int64_t framePixels = 0;
+    // Sub-blocks up to an empty one; false when the bytes end first.
+    const auto skipSubBlocks = [&] {
         for (;;) {
-            if (!b.has(at, 1)) return std::nullopt;
+            if (!b.has(at, 1)) return false;
             const unsigned length = b.byte(at++);
-            if (length == 0) break;
+            if (length == 0) return true;
             at += length;
         }
+    };
+    while (b.has(at, 1)) {
+        const unsigned introducer = b.byte(at++);
+        if (introducer == 0x2C) {  // an image: its place and size, its colours, its data
+            if (!b.has(at, 9)) break;
+            const auto frame = declared(PictureFormat::Gif, b.le16(at + 4), b.le16(at + 6));
+            if (!frame) break;
+            if (!first) first = frame;
+            framePixels = sum(framePixels, pixels(frame->size));
+            const unsigned frameFlags = b.byte(at + 8);
+            at += 9;
+            if ((frameFlags & 0x80) != 0) at += 3u << ((frameFlags & 7) + 1);
+            ++at;  // the LZW code size
+            if (!skipSubBlocks()) break;
+        } else if (introducer == 0x21 && b.has(at, 1)) {  // an extension: its label, then its sub-blocks
+            ++at;
+            if (!skipSubBlocks()) break;
+        } else {
+            break;  // the trailer, or neither an image nor an extension
+        }
     }
-    return std::nullopt;
+    if (first) first->decoderBytes = framePixels;
+    return first;
 }
 
 // The directory of images, each checked where its data begins (an info header
 // with the height of image and mask together, or a PNG): the decoder may take
-// any one of them, so the size is the largest of each side.
+// any one of them, so the size is the largest of each side. It holds the image
+// it takes at up to 8 bytes a pixel (a PNG of 16-bit channels).
 std::optional<PictureHeader> ico(std::span<const unsigned char> bytes) {
     const Bytes b(bytes);
     if (!b.startsWith(std::string_view("\0\0\1\0", 4)) || !b.has(4, 2)) return std::nullopt;
@@ -105,30 +149,95 @@ std::optional<PictureHeader> ico(std::span<const unsigned char> bytes) {
         if (!header) return std::nullopt;
         largest = {std::max(largest.width, header->size.width), std::max(largest.height, header->size.height)};
     }
-    return PictureHeader{PictureFormat::Ico, largest};
+    return PictureHeader{PictureFormat::Ico, largest, product(pixels(largest), 8)};
 }
 
-// Markers up to the first start of frame, stepped over by their lengths as the
-// decoder does; a scan or the end before any frame declares nothing.
-std::optional<PictureHeader> jpeg(const Bytes& b) {
+// The next marker as libjpeg finds it: bytes up to a 0xFF are skipped, so is
+// fill (more 0xFF), and 0xFF 0x00 is a stuffed zero of a scan's data, no
+// marker. `at` is left past the marker's code.
+std::optional<unsigned> nextMarker(std::span<const unsigned char> bytes, std::size_t& at) {
+    for (;;) {
+        if (at >= bytes.size()) return std::nullopt;
+        const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
+        if (found == nullptr) return std::nullopt;
+        at = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes.data());
+        while (at < bytes.size() && bytes[at] == 0xFF) ++at;
+        if (at >= bytes.size()) return std::nullopt;
+        const unsigned code = bytes[at++];
+        if (code != 0x00) return code;
+    }
+}
+
+// Markers up to the first start of frame, each stepped over by its length,
+// the frame's components, then every scan up to the end of the picture. A
+// scan or the end before any frame declares nothing. A JPEG of more than one
+// scan has all its coefficients held (2 bytes each, in blocks of 64 that fill
+// the components' sampling); the Windows decoder holds the frame too.
+std::optional<PictureHeader> jpeg(std::span<const unsigned char> bytes) {
+    const Bytes b(bytes);
     if (!b.startsWith("\xFF\xD8")) return std::nullopt;
+    struct Component {
+        unsigned across, down;  // sampling factors
+    };
+    std::optional<PictureHeader> frame;
+    Component components[255]{};
+    unsigned componentCount = 0;
+    bool progressive = false;
+    int scans = 0;
     std::size_t at = 2;
     for (;;) {
-        while (b.has(at, 1) && b.byte(at) != 0xFF) ++at;  // bytes between markers are skipped
-        while (b.has(at, 1) && b.byte(at) == 0xFF) ++at;  // and so is fill
-        if (!b.has(at, 1)) return std::nullopt;
-        const unsigned marker = b.byte(at++);
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // markers without a length
-        if (marker == 0xD9 || marker == 0xDA || !b.has(at, 2)) return std::nullopt;
+        const std::optional<unsigned> marker = nextMarker(bytes, at);
+        if (!marker || *marker == 0xD9) break;                           // the end of the picture
+        if (*marker == 0x01 || (*marker >= 0xD0 && *marker <= 0xD8)) continue;  // markers without a length
+        if (!b.has(at, 2)) break;
         const std::uint32_t length = b.be16(at);
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        // libjpeg steps over an application segment, a comment or a DNL by
+        // its length and no less than the length itself; any other segment
+        // shorter than that ends its reading.
+        const bool skipped = (*marker >= 0xE0 && *marker <= 0xEF) || *marker == 0xFE || *marker == 0xDC;
+        if (length < 2 && !skipped) break;
+        const bool startOfFrame = *marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 && *marker != 0xC8 && *marker != 0xCC;
         if (startOfFrame) {
-            if (length < 8 || !b.has(at, 7)) return std::nullopt;
-            return declared(PictureFormat::Jpeg, b.be16(at + 5), b.be16(at + 3));
+            if (frame || length < 8 || !b.has(at, 8)) break;
+            componentCount = b.byte(at + 7);
+            if (componentCount == 0 || length < 8 + 3 * componentCount || !b.has(at, 8 + 3 * std::size_t{componentCount}))
+                break;
+            frame = declared(PictureFormat::Jpeg, b.be16(at + 5), b.be16(at + 3));
+            if (!frame) break;
+            for (unsigned c = 0; c < componentCount; ++c) {
+                const unsigned sampling = b.byte(at + 9 + 3 * std::size_t{c});
+                components[c] = {std::max(sampling >> 4, 1u), std::max(sampling & 15, 1u)};
+            }
+            progressive = (*marker & 0x3) == 2;  // SOF2, SOF6, SOF10, SOF14
+        } else if (*marker == 0xDA) {
+            if (!frame) break;
+            ++scans;
         }
-        if (length < 2) return std::nullopt;
-        at += length;
+        at += std::max<std::uint32_t>(length, 2);
     }
+    if (!frame) return std::nullopt;
+    frame->passes = std::max(scans, 1);
+    std::int64_t held = product(pixels(frame->size), componentCount);
+    if (progressive || scans > 1) {
+        unsigned mostAcross = 1, mostDown = 1;
+        for (unsigned c = 0; c < componentCount; ++c) {
+            mostAcross = std::max(mostAcross, components[c].across);
+            mostDown = std::max(mostDown, components[c].down);
+        }
+        const auto blocks = [](std::int64_t side, unsigned sampling, unsigned most) {
+            const std::int64_t perBlock = 8 * std::int64_t{most};
+            const std::int64_t count = (product(side, sampling) + perBlock - 1) / perBlock;
+            return (count + sampling - 1) / sampling * sampling;
+        };
+        for (unsigned c = 0; c < componentCount; ++c) {
+            const Component& k = components[c];
+            held = sum(held, product(product(blocks(frame->size.width, k.across, mostAcross),
+                                             blocks(frame->size.height, k.down, mostDown)),
+                                     128));
+        }
+    }
+    frame->decoderBytes = held;
+    return frame;
 }
 
 }  // namespace
@@ -136,7 +245,7 @@ std::optional<PictureHeader> jpeg(const Bytes& b) {
 std::optional<PictureHeader> readPictureHeader(std::span<const unsigned char> bytes) {
     const Bytes b(bytes);
     if (auto header = png(b)) return header;
-    if (auto header = jpeg(b)) return header;
+    if (auto header = jpeg(bytes)) return header;
     if (auto header = bmp(b)) return header;
     if (auto header = gif(b)) return header;
     return ico(bytes);
@@ -145,6 +254,15 @@ std::optional<PictureHeader> readPictureHeader(std::span<const unsigned char> by
 bool withinPictureBounds(PixelSize size) {
     return size.width >= 1 && size.height >= 1 && size.width <= kMaxPictureSide && size.height <= kMaxPictureSide &&
            std::int64_t{size.width} * size.height <= kMaxPicturePixels;
+}
+
+std::int64_t decodingBytes(const PictureHeader& header) {
+    return sum(product(pixels(header.size), 4), header.decoderBytes);
+}
+
+bool withinDecodingBounds(const PictureHeader& header) {
+    return withinPictureBounds(header.size) && decodingBytes(header) <= kMaxDecodingBytes &&
+           header.passes <= kMaxPicturePasses && product(pixels(header.size), header.passes) <= kMaxPicturePassPixels;
 }
 
 }  // namespace platform

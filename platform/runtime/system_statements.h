@@ -25,7 +25,9 @@ std::string rtcCurrentDir();
 StartedProgram rtcShell(const std::string& path, Integer windowStyle);
 
 // Whether two paths, each taken as spelled, name two existing files that are not
-// one: where letter case tells files apart, "x.EXE" and "x.exe" can.
+// one: where letter case tells files apart, "x.EXE" and "x.exe" can. On Windows,
+// whether they differ at all: a spelling other than the listed one may open
+// another file there (an 8.3 short name opens the file it is short for).
 bool namesAnotherFile(const std::string& path, const std::string& file);
 
 // Deletes exactly the named file (no wildcards).

@@ -21,7 +21,7 @@
 #include "platform/runtime/screen_fit.h"
 #include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/display_drivers.h"
-#include "platform/sdl/jpeg_top_left.h"
+#include "platform/sdl/sdl_jpeg.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/session_end.h"
 #include "platform/sdl/x11_late_wake_ups.h"
@@ -148,7 +148,6 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         });
         std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
             firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
-            if (!firstPicture_) firstPicture_ = decodeSdlPicture(firstPicture);
         });
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
@@ -263,12 +262,14 @@ PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
     return text_.measure(font, text);
 }
 
-PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes) {
+PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    // The first picture's shown part was decoded beside SDL_Init; one that
+    // part cannot be decoded of is decoded whole here.
     if (!firstPictureBytes_.empty() && bytes.data() == firstPictureBytes_.data() && bytes.size() == firstPictureBytes_.size()) {
         firstPictureBytes_ = {};
-        return std::move(firstPicture_);
+        if (firstPicture_) return std::move(firstPicture_);
     }
-    return decodeSdlPicture(bytes);
+    return decodeSdlPicture(bytes, header);
 }
 
 void DesktopBackend::runEventLoop(Form& form) {

@@ -27,8 +27,11 @@
 // - game controllers, opened once the first frame is up and when plugged in:
 //   D-pad, left stick and south button; read every 16 ms while one is plugged
 //   in, looked for twice a second while none is;
-// - pictures: decoded by SDL_image, the first one while SDL starts, and when a
-//   JPEG only as far as the window shows it, in the window's pixel format;
+// - pictures: whose header the runtime checked, JPEG by libjpeg (stopped at a
+//   scan beyond those the header counted) and the rest by SDL_image, each
+//   only where its decoder reads the header's size; the first one while SDL
+//   starts, and when a JPEG only as far as the window shows it, in the
+//   window's pixel format;
 // - the report on standard error and in a modal message box;
 // - ending: a close request from the window system, termination and hang-up
 //   end the program, at once while the report box is up;
@@ -90,7 +93,7 @@ public:
     void invalidate() override { dirty_ = true; }
     void repaintNow() override;
     PixelSize measureText(const Font& font, std::string_view text) override;
-    PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
+    PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
 

@@ -1,12 +1,15 @@
 #pragma once
-// Picture decoding with SDL_image, for every backend on this system. Needs no
-// screen: decoding works before (and without) any window.
+// Picture decoding for every backend on this system: JPEG by libjpeg, the other
+// formats by SDL_image, each after its decoder's own reading of the header where
+// the library has one. Needs no screen: decoding works before (and without) any
+// window.
 
 #include <span>
 
 #include <SDL.h>
 
 #include "platform/runtime/picture.h"
+#include "platform/runtime/picture_header.h"
 
 namespace platform {
 
@@ -24,8 +27,9 @@ private:
     SDL_Surface* surface_;
 };
 
-// Null when the bytes hold no picture of a format and size that may be decoded
-// (platform/runtime/picture_header.h), or SDL_image cannot read it.
-PicturePtr decodeSdlPicture(std::span<const unsigned char> bytes);
+// The picture the bytes hold, whose header the runtime read and found within
+// its bounds (platform/runtime/picture_header.h). Null when its decoder reads
+// another size than the header's, or cannot read it.
+PicturePtr decodeSdlPicture(std::span<const unsigned char> bytes, const PictureHeader& header);
 
 }  // namespace platform

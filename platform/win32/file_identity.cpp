@@ -1,38 +1,14 @@
-#include <windows.h>
+#include <string>
 
-#include <optional>
-
-#include "platform/runtime/native_path.h"
 #include "platform/runtime/system_statements.h"
-#include "platform/win32/utf16.h"
 
 namespace platform {
 
-namespace {
-
-struct FileIdentity {
-    DWORD volume, indexHigh, indexLow;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const std::string& path) {
-    const HANDLE file = ::CreateFileW(toUtf16(nativePath(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = ::GetFileInformationByHandle(file, &information) != 0;
-    ::CloseHandle(file);
-    if (!known) return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
-}
-
-}  // namespace
-
-// Where the file system ignores letter case, two spellings are one file; under
-// Wine, on a file system that does not, they may be two.
-bool namesAnotherFile(const std::string& path, const std::string& file) {
-    const std::optional<FileIdentity> a = identityOf(path), b = identityOf(file);
-    return a && b && !(*a == *b);
-}
+// On Windows a spelling that differs from a file's listed name in any character
+// may open another file: an 8.3 short name such as LONG~QRU.EXE opens the
+// long-named file whose short name it is, even beside a file named exactly
+// that; other letter case opens another file where (under Wine) the file
+// system tells case apart. Only the listed spelling surely opens the listed file.
+bool namesAnotherFile(const std::string& path, const std::string& file) { return path != file; }
 
 }  // namespace platform

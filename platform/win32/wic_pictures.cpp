@@ -3,9 +3,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
-#include <optional>
 
 #include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
@@ -45,7 +43,8 @@ ComPtr<IWICImagingFactory> imagingFactory() {
 }
 
 // A picture of the pixels of a source in premultiplied BGRA; null when they
-// cannot be had.
+// cannot be had. They are copied in bands of rows, so that a converter before
+// the source holds one band at the source's own depth, never the whole picture.
 PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -58,18 +57,22 @@ PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
     const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (bitmap == nullptr) return nullptr;
     const UINT stride = width * 4;
-    if (FAILED(source.CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
-        ::DeleteObject(bitmap);
-        return nullptr;
+    const UINT bandRows = std::max<UINT>(1, (UINT{1} << 20) / stride);
+    for (UINT top = 0; top < height; top += bandRows) {
+        const UINT rows = std::min(bandRows, height - top);
+        const WICRect band{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
+        if (FAILED(source.CopyPixels(&band, stride, stride * rows, static_cast<BYTE*>(pixels) + std::size_t{stride} * top))) {
+            ::DeleteObject(bitmap);
+            return nullptr;
+        }
     }
     return std::make_shared<Win32Picture>(bitmap, PixelSize{static_cast<int>(width), static_cast<int>(height)});
 }
 
 }  // namespace
 
-PicturePtr decodeWicPicture(std::span<const unsigned char> bytes) {
-    const std::optional<PictureHeader> header = readPictureHeader(bytes);
-    if (!header || !withinPictureBounds(header->size) || bytes.size() > MAXDWORD) return nullptr;
+PicturePtr decodeWicPicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    if (bytes.size() > MAXDWORD) return nullptr;
     const auto factory = imagingFactory();
     if (!factory) return nullptr;
     const auto stream = obtain<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
@@ -78,15 +81,18 @@ PicturePtr decodeWicPicture(std::span<const unsigned char> bytes) {
         return nullptr;
     // The header's format's own decoder, never one the system would guess.
     const auto decoder = obtain<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
-        return factory->CreateDecoder(containerFormat(header->format), nullptr, out);
+        return factory->CreateDecoder(containerFormat(header.format), nullptr, out);
     });
     if (!decoder || FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad))) return nullptr;
     const auto frame = obtain<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
-    // The decoder's own idea of the size, before any pixel is decoded.
+    // The decoder's own idea of the size, before any pixel is decoded: the
+    // header's (of an icon's images it takes one).
     UINT width = 0, height = 0;
-    if (!frame || FAILED(frame->GetSize(&width, &height)) || width > INT_MAX || height > INT_MAX ||
-        !withinPictureBounds({static_cast<int>(width), static_cast<int>(height)}))
-        return nullptr;
+    if (!frame || FAILED(frame->GetSize(&width, &height))) return nullptr;
+    const bool asDeclared = header.format == PictureFormat::Ico
+                                ? width <= static_cast<UINT>(header.size.width) && height <= static_cast<UINT>(header.size.height)
+                                : width == static_cast<UINT>(header.size.width) && height == static_cast<UINT>(header.size.height);
+    if (!asDeclared || width == 0 || height == 0) return nullptr;
     const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
         return wic::convertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
     });

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/look.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/picture_header.h"
 
 namespace platform {
 
@@ -45,10 +46,10 @@ private:
     const void* rows_ = nullptr;
 };
 
-// The picture in a file's bytes, by the decoder of the format its header
-// names, after a check of the size the header and then the decoder declare;
-// null when there is none that may be decoded.
-PicturePtr decodeWicPicture(std::span<const unsigned char> bytes);
+// The picture in a file's bytes, whose header the runtime has read and found
+// within its bounds, by the decoder of the format it names; null when that
+// decoder reads another size than the header's, or cannot decode it.
+PicturePtr decodeWicPicture(std::span<const unsigned char> bytes, const PictureHeader& header);
 
 // The part of a picture that a window of `shown` 96-dpi pixels shows,
 // enlarged smoothly by `scale`; null when the system cannot.

@@ -167,13 +167,11 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) { r
 
 // The built-in picture is ours: its part the window shows was decoded as the
 // program was built, and the imaging component is loaded only for another.
-PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes) {
+PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
     if (bytes.data() == builtInPicture_.data() && bytes.size() == builtInPicture_.size()) {
-        if (const std::optional<PictureHeader> header = readPictureHeader(bytes)) {
-            if (PicturePtr part = builtInPictureShownPart(header->size, lookSize_)) return part;
-        }
+        if (PicturePtr part = builtInPictureShownPart(header.size, lookSize_)) return part;
     }
-    return decodeWicPicture(bytes);
+    return decodeWicPicture(bytes, header);
 }
 
 void Win32Backend::runEventLoop(Form& form) {

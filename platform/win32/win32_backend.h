@@ -30,8 +30,9 @@
 //   up (none: no gamepad), acted on only while the window is in front, read
 //   every 16 ms while one is plugged in, every slot looked at once a second:
 //   D-pad, left stick and the A button;
-// - pictures: BMP, PNG, JPEG, GIF and ICO, each by its own decoder after a
-//   check of the size its header declares;
+// - pictures: BMP, PNG, JPEG, GIF and ICO, whose header the runtime checked,
+//   each by its own decoder, which must find the header's size; converted in
+//   bands of rows;
 // - the report in a modal message box, and on standard error when the
 //   program has one;
 // - ending: a close request from the desktop (Alt+F4, the taskbar, another
@@ -78,7 +79,7 @@ public:
     void invalidate() override;
     void repaintNow() override;
     PixelSize measureText(const Font& font, std::string_view text) override;
-    PicturePtr decodePicture(std::span<const unsigned char> bytes) override;
+    PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
 

@@ -42,5 +42,19 @@ class WindowsGridTest(wine_harness.TestCase, test_grid.GridTest):
         modules = sorted(record["module"] for record in game.records_list())
         self.assertEqual(modules, sorted(wine_harness.windows_path(game.file(name)) for name in ("x.EXE", "x.exe")))
 
+    def test_a_file_named_as_another_files_short_name_starts_itself(self):
+        # LONG~QRU.EXE is the 8.3 name Wine gives "Longer Program Name.exe":
+        # opened by that name (as its caption and ".exe" spell it), Windows
+        # finds the long-named file, not the one named so.
+        long_name, short_name = "Longer Program Name.exe", "LONG~QRU.EXE"
+        game = self.game([long_name, short_name])
+        s = self.session(game)
+        s.step_routine()  # Just launch
+        order = sorted([long_name, short_name], key=runtime_order)
+        for k, name in enumerate(order):
+            s.click(harness.label_point(k))
+            records = game.wait_for_records(k + 1, "a start from label %d (%s)" % (k, name))
+            self.assertRecordedStart(records[-1], game, name)
+
 if __name__ == "__main__":
     harness.main()

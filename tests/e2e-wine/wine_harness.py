@@ -272,11 +272,11 @@ class TestCase(harness.TestCase):
 
     def assertRecordedStart(self, record, game, file_name):
         """A record shows the program file_name started by the Windows launcher:
-        exactly that file, shown normally, in the game directory, with the path
-        the launcher made of its label (which always ends in ".exe") quoted as
-        the command line's one word."""
+        exactly that file, shown normally, in the game directory, with its path
+        as listed (on Windows any other spelling may open another file) quoted
+        as the command line's one word."""
         self.assertEqual(record["module"], windows_path(game.file(file_name)), record)
-        made = windows_path(game.file(file_name[:-4] + ".exe"))
+        made = windows_path(game.file(file_name))
         self.assertEqual(record["cmdline"], '"%s"' % made, record)
         self.assertEqual(record["program"], made, record)
         self.assertEqual(record["argc"], "1", record)

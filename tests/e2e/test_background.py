@@ -77,9 +77,27 @@ class BackgroundTest(harness.TestCase):
     def test_a_picture_too_large_to_hold_is_reported_and_the_built_in_stays(self):
         ihdr = b"IHDR" + struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
         huge_png = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr))
+        ihdr16 = b"IHDR" + struct.pack(">IIBBBBB", 2800, 2800, 16, 6, 0, 0, 0)
+        deep_png = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr16 + struct.pack(">I", zlib.crc32(ihdr16))
+
+        def segment(marker, data):
+            return bytes([0xFF, marker]) + struct.pack(">H", len(data) + 2) + data
+
+        def frame(marker, width, height):
+            return segment(marker, struct.pack(">BHHB", 8, height, width, 3) + bytes.fromhex("012200021101031101"))
+
+        scan = segment(0xDA, bytes.fromhex("03010002110311003F00")) + bytes.fromhex("12FF0034FFD056")
+        # A stuffed zero (0xFF 0x00), which is no marker, then a comment holding
+        # a 1 x 1 frame, then the real frame: 73 bytes that would decode to 783 MB.
+        hidden_frame = (b"\xFF\xD8\xFF\x00\x00\x06" + segment(0xFE, frame(0xC0, 1, 1) + b"..")
+                        + frame(0xC0, 16384, 16384) + scan + b"\xFF\xD9")
+        many_scans = b"\xFF\xD8" + frame(0xC2, 640, 480) + scan * 101 + b"\xFF\xD9"
         # (what, the file's first bytes, its size: sparse beyond them)
         for what, content, size in [("a small png of 40000 x 40000 pixels", huge_png, None),
-                                    ("a file of 2 GiB", huge_png, 2 << 30)]:
+                                    ("a file of 2 GiB", huge_png, 2 << 30),
+                                    ("a png of 2800 x 2800 pixels in 16-bit channels", deep_png, None),
+                                    ("a jpeg whose frame hides behind a stuffed zero", hidden_frame, None),
+                                    ("a progressive jpeg of 101 scans", many_scans, None)]:
             with self.subTest(what):
                 game = self.game(["Game.exe"])
                 game.add_file("ProgManBack", content)

@@ -12,16 +12,25 @@ std::string littleEndian(std::uint32_t value, int bytes) {
     return out;
 }
 
-std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+std::string pngHeader(std::uint32_t width, std::uint32_t height, unsigned depth, unsigned colourType) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) + bigEndian(height, 4) +
-           std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0, 4);
+           static_cast<char>(depth) + static_cast<char>(colourType) + std::string(3, '\0') + bigEndian(0, 4);
 }
 
-std::string jpegHeader(std::uint32_t width, std::uint32_t height) {
-    const std::string app0 = std::string("\xFF\xE0", 2) + bigEndian(16, 2) + std::string("JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00", 14);
-    const std::string frame = std::string("\xFF\xC0", 2) + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) +
-                              bigEndian(width, 2) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+std::string jpegSegment(unsigned marker, const std::string& bytes) {
+    return std::string(1, '\xFF') + static_cast<char>(marker) + bigEndian(static_cast<std::uint32_t>(bytes.size() + 2), 2) + bytes;
+}
+
+std::string jpegHeader(std::uint32_t width, std::uint32_t height, unsigned frameMarker) {
+    const std::string app0 = jpegSegment(0xE0, std::string("JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00", 14));
+    const std::string frame = jpegSegment(frameMarker, "\x08" + bigEndian(height, 2) + bigEndian(width, 2) +
+                                                           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10));
     return std::string("\xFF\xD8", 2) + app0 + frame;
+}
+
+std::string jpegScan() {
+    return jpegSegment(0xDA, std::string("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10)) +
+           std::string("\x12\xFF\x00\x34\xFF\xFF\xD0\x56\xFF\x00", 10);
 }
 
 std::string bmpHeader(std::int32_t width, std::int32_t height) {
