@@ -8,8 +8,9 @@
 // Prints one line: map_us frame_us peak_rss_kb end_us. Exits 1 when the
 // program shows nothing within ten seconds.
 //
-// With --cleanup, once the first frame is up, it clicks (XTest) at the first
-// point of the window, which is to delete COUNT files of DIR, times the click
+// With --cleanup, half a second after the first frame (what the program does
+// once its window is up, as a player's hand would, is let settle), it clicks
+// (XTest) at the first point of the window, which is to delete COUNT files of DIR, times the click
 // to the last deletion (inotify), then at once clicks the second point, where
 // a click changes what the window shows, and times the last deletion to the
 // next drawing into the window: the line gets clear_us answer_us too.
@@ -256,6 +257,7 @@ Cleanup timeCleanup(Display* display, const Watcher& watcher, const Options& opt
     Cleanup timed;
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0 || ::inotify_add_watch(watch, options.cleanupDirectory.c_str(), IN_DELETE) < 0) return timed;
+    ::usleep(500 * 1000);
     // Whatever the window drew before is no answer.
     XSync(display, False);
     while (XPending(display) > 0) {
