@@ -66,10 +66,16 @@ TEST(Wildcard, SortsByNameInTheComparisonsOrder) {
     for (const std::string& stem : stems) {
         for (const char* tail : {"", ".exe", ".EXE", "1", "10", "2.exe", "A", "a", "\x7f", "\xff"}) names.push_back(stem + tail);
     }
-    std::vector<std::string> expected = names;
-    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
-    sortByName(names);
-    EXPECT_EQ(names, expected);
+    // And as many again as a large directory holds, which are sorted in halves.
+    for (std::size_t i = 0, made = names.size(); names.size() < 10000; ++i)
+        names.push_back(names[(i * 7919) % made] + std::to_string(i % 97) + (i % 2 ? "X" : "x"));
+    for (const std::size_t count : {std::size_t{130}, names.size()}) {
+        std::vector<std::string> some(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<std::string> expected = some;
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+        sortByName(some);
+        EXPECT_EQ(some, expected) << count << " names";
+    }
 }
 
 class FileListTest : public LauncherTest {};

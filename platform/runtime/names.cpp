@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
 namespace {
+constexpr std::size_t kSortedInHalvesFrom = 8192;
+
 unsigned char fold(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
@@ -67,13 +71,30 @@ void sortByName(std::vector<std::string>& names) {
         const std::size_t length = names[key.index].size();
         return length <= 16 ? std::string_view{} : std::string_view(folded.data() + key.offset + 16, length - 16);
     };
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    const auto less = [&](const Key& a, const Key& b) {
         if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
         if (const int order = rest(a).compare(rest(b)); order != 0) return order < 0;
         // Names that fold alike, in their own byte order.
         return names[a.index] < names[b.index];
-    });
+    };
+    // A directory of many thousand files is sorted in two halves at once, then merged.
+    std::thread otherHalf;
+    const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() / 2);
+    if (keys.size() >= kSortedInHalvesFrom) {
+        try {
+            otherHalf = std::thread([&] { std::sort(keys.begin(), middle, less); });
+        } catch (const std::system_error&) {
+            // No thread: sorted whole.
+        }
+    }
+    if (otherHalf.joinable()) {
+        std::sort(middle, keys.end(), less);
+        otherHalf.join();
+        std::inplace_merge(keys.begin(), middle, keys.end(), less);
+    } else {
+        std::sort(keys.begin(), keys.end(), less);
+    }
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
