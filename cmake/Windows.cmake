@@ -25,10 +25,12 @@ add_library(runtime_win32 STATIC
   platform/win32/gdi_painting.cpp
   platform/win32/gdi_text.cpp
   platform/win32/monitor_dpi.cpp
-  platform/win32/win32_keys.cpp)
-# COM and the imaging component are loaded at run time (wic_library.cpp): their
-# libraries give only the GUIDs, and the program file imports neither.
-target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid msimg32 gdi32 user32)
+  platform/win32/win32_keys.cpp
+  platform/win32/label_accessibility.cpp)
+# oleacc is loaded at run time, when a screen reader first asks; so are COM and
+# the imaging component for a picture (wic_library.cpp), whose library gives
+# only the GUIDs.
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid oleaut32 ole32 msimg32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the
 # script, and the version in the build directory.
@@ -78,6 +80,12 @@ target_link_options(window_closer PRIVATE -municode -static)
 enable_language(C)
 add_executable(bare_window WIN32 bench/bare_window_win32.c)
 target_link_options(bare_window PRIVATE -municode -static)
+
+# A screen reader's side of MSAA, for the tests of what one finds.
+add_executable(msaa_client tests/support/msaa_client_win32.cpp)
+target_compile_definitions(msaa_client PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_libraries(msaa_client PRIVATE oleacc oleaut32 ole32 shell32 user32)
+target_link_options(msaa_client PRIVATE -municode -static)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

@@ -228,6 +228,21 @@ TEST_F(KeyboardFocusTest, EnterOnTheCaptionsDoesWhatTheirClicksDo) {
     EXPECT_TRUE(recordsAfterGrace().empty());
 }
 
+// The window goes with the focus on a program label: the labels are unmade one
+// by one, the label array's first, and the focus order is not read while they
+// go (its array is half gone). The backend learns only that no label has it.
+TEST_F(KeyboardFocusTest, TheFocusGoesWithItsLabelWithoutReadingTheOrder) {
+    for (const char* name : {"Alpha.exe", "Beta.exe", "Gamma.exe"}) addFile(name);
+    start();
+    focusOn("Label1(1)");
+    backend.accessibleChanges.clear();
+    form.reset();
+    const auto moved = std::find_if(backend.accessibleChanges.begin(), backend.accessibleChanges.end(),
+                                    [](const auto& told) { return told.change == platform::AccessibleChange::FocusMoved; });
+    ASSERT_NE(moved, backend.accessibleChanges.end());
+    EXPECT_EQ(moved->label, nullptr);
+}
+
 // The keys and a pad as the desktop backends hand them to the form.
 TEST_F(KeyboardFocusTest, KeysAndAPadReachTheFormAsMovesAndOneActivation) {
     using platform::FocusKey;

@@ -30,6 +30,7 @@ void HeadlessBackend::showReport(std::string_view title, std::string_view text) 
     std::cerr << title << ": " << text << '\n';
     // A player reads the box before closing it; meanwhile nothing else runs.
     if (reportStaysUp.count() > 0) std::this_thread::sleep_for(reportStaysUp);
+    if (duringReport) duringReport();
 }
 
 }  // namespace platform

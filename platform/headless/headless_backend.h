@@ -6,6 +6,7 @@
 // - the desktop's scale (as set), window position, minimise and restore,
 //   shown and hidden state;
 // - reports: recorded, copied to standard error, and kept up as long as asked;
+// - what a screen reader is told: recorded;
 // - pictures: decoded by SDL_image, with no video;
 // - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
 //   times it high.
@@ -17,6 +18,7 @@
 //   started programs.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form&) override {}
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override {
+        accessibleChanges.push_back({change, label});
+    }
 
     // What the window has been through.
     WindowLook look;
@@ -50,6 +55,14 @@ public:
     PixelPoint position{100, 80};
     std::vector<PixelPoint> moves;
     std::vector<std::string> reports;
+    struct Change {
+        AccessibleChange change;
+        const Label* label;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> accessibleChanges;
+    // Called inside each report, as a screen reader's request arriving while it is up.
+    std::function<void()> duringReport;
     // How long each report box stays up, the program held meanwhile.
     std::chrono::milliseconds reportStaysUp{0};
 };

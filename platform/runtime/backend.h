@@ -17,6 +17,14 @@
 namespace platform {
 
 class Form;
+class Label;
+
+// What a screen reader is told of as the window changes.
+enum class AccessibleChange {
+    FocusMoved,    // the keyboard focus went to another label (the label; null when none holds it)
+    NameChanged,   // a label's caption changed
+    ItemsChanged,  // labels made, gone, shown, hidden or moved: which labels stand where
+};
 
 struct WindowLook {
     std::string title;
@@ -66,6 +74,11 @@ public:
 
     // The run-time error report, shown modally.
     virtual void showReport(std::string_view title, std::string_view text) = 0;
+
+    // Something a screen reader is told of has changed (accessible_items.h
+    // holds what it sees). `label`: the label concerned, when there is one.
+    // Called often while labels are made: a backend notes it and tells later.
+    virtual void accessibleChange(AccessibleChange /*change*/, const Label* /*label*/) {}
 };
 
 }  // namespace platform

@@ -104,6 +104,7 @@ void Form::moveFocus(FocusMove move) {
     if (target == focus_) return;
     focus_ = target;
     backend_.invalidate();
+    focusMoved();
 }
 
 void Form::activateFocus() {
@@ -126,6 +127,7 @@ bool Form::showFocus() {
     // A focus still standing on a label that can take it stays there.
     if (focus_ != nullptr && canTakeFocus(*focus_)) target = focus_;
     if (target == nullptr) return false;
+    // The focus stood there already, not drawn: no move.
     focus_ = target;
     focusShown_ = true;
     backend_.invalidate();
@@ -135,7 +137,9 @@ bool Form::showFocus() {
 // Only where a click can go: a shown label with some of its box in the window.
 bool Form::canTakeFocus(const Label& label) const {
     if (!label.Visible()) return false;
-    const Single right = toTwips(settings_.look.clientSize.width), bottom = toTwips(settings_.look.clientSize.height);
+    // The client size is the window's at 96 dots per inch, whatever the scale.
+    const Single right = platform::toTwips(settings_.look.clientSize.width);
+    const Single bottom = platform::toTwips(settings_.look.clientSize.height);
     return label.Left() < right && label.Top() < bottom && label.Left() + label.Width() > 0 &&
            label.Top() + label.Height() > 0;
 }
@@ -148,7 +152,29 @@ FocusOrder Form::reachableFocusOrder() {
     return order;
 }
 
-void Form::addLabel(Label& label) { labels_.push_back(&label); }
+const Label* Form::keyboardFocus() {
+    if (focus_ != nullptr && canTakeFocus(*focus_)) return focus_;
+    return focusTarget(reachableFocusOrder(), nullptr, FocusMove::First);
+}
+
+void Form::focusMoved() { backend_.accessibleChange(AccessibleChange::FocusMoved, keyboardFocus()); }
+
+bool Form::clickFromElsewhere(const Label& label) {
+    if (ended_ || startWatch_.endWaiting() || reporting_) return false;
+    // The label may be gone since the backend learnt of it: only a label the
+    // form still holds is looked at.
+    if (std::find(labels_.begin(), labels_.end(), &label) == labels_.end()) return false;
+    if (!label.onClick || !canTakeFocus(label)) return false;
+    // The handler may unload the label it runs for.
+    const std::function<void()> handler = label.onClick;
+    runHandler([&] { handler(); });
+    return true;
+}
+
+void Form::addLabel(Label& label) {
+    labels_.push_back(&label);
+    backend_.accessibleChange(AccessibleChange::ItemsChanged, &label);
+}
 
 // Labels mostly go in the reverse of their creation, from the top: looked for
 // from there, each is found at once, and ending the program with thousands of
@@ -156,8 +182,19 @@ void Form::addLabel(Label& label) { labels_.push_back(&label); }
 void Form::removeLabel(const Label& label) {
     if (const auto found = std::find(labels_.rbegin(), labels_.rend(), &label); found != labels_.rend())
         labels_.erase(std::next(found).base());
-    if (focus_ == &label) focus_ = nullptr;
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
+    backend_.accessibleChange(AccessibleChange::ItemsChanged, nullptr);
+    if (focus_ == &label) {
+        focus_ = nullptr;
+        // Gone with its label: the focus order is not read here, as the label
+        // may go with the whole window, its label array half unmade.
+        backend_.accessibleChange(AccessibleChange::FocusMoved, nullptr);
+    }
+}
+
+void Form::labelChanged(const Label& label, AccessibleChange change) {
+    backend_.invalidate();
+    backend_.accessibleChange(change, &label);
 }
 
 // The picture's size and what decoding it costs are read from its header
@@ -206,7 +243,11 @@ std::optional<std::chrono::milliseconds> Form::watchStarts() {
     return startWatch_.untilNextLook(std::chrono::steady_clock::now());
 }
 
-void Form::report(const RuntimeError& error) { backend_.showReport(settings_.reportTitle, reportText(error)); }
+void Form::report(const RuntimeError& error) {
+    const bool under = std::exchange(reporting_, true);
+    backend_.showReport(settings_.reportTitle, reportText(error));
+    reporting_ = under;
+}
 
 template <typename Handler>
 void Form::runHandler(Handler&& handler) {

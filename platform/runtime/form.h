@@ -93,9 +93,24 @@ public:
     const std::vector<Label*>& labels() const { return labels_; }
     Backend& backend() const { return backend_; }
 
-    // Called by Label's own constructor and destructor.
+    // Called by Label's own constructor and destructor, and by its setters of
+    // what a screen reader is told of.
     void addLabel(Label& label);
     void removeLabel(const Label& label);
+    void labelChanged(const Label& label, AccessibleChange change);
+
+    // For screen readers (accessible_items.h). The labels the keyboard reaches,
+    // in its order; whether a label is where a click can reach it; the label
+    // the keyboard focus stands on, drawn or not (the first one until a key
+    // moves it); the client area at 96 dots per inch.
+    FocusOrder reachableFocusOrder();
+    bool reachable(const Label& label) const { return canTakeFocus(label); }
+    const Label* keyboardFocus();
+    PixelSize clientSize() const { return settings_.look.clientSize; }
+    // Runs what a click on `label` runs, through the error trap; false, running
+    // nothing, when no click could reach it now (the program ends or waits
+    // hidden to end, a report is up, the label is gone, hidden or has no click).
+    bool clickFromElsewhere(const Label& label);
 
 protected:
     virtual void Form_Load() {}
@@ -128,7 +143,7 @@ private:
     int toPixels(Single twips) const;
     Single toTwips(int pixels) const;
     bool canTakeFocus(const Label& label) const;
-    FocusOrder reachableFocusOrder();
+    void focusMoved();
     // Draws the focus, where it is or on the first label; false when no label
     // can take it or it was drawn already.
     bool showFocus();
@@ -139,6 +154,7 @@ private:
     PicturePtr picture_;
     Single left_ = 0, top_ = 0;  // as last written, in twips
     bool ended_ = false;
+    bool reporting_ = false;  // the modal report is up
     const Label* focus_ = nullptr;
     bool focusShown_ = false;
 

@@ -17,15 +17,23 @@ void Label::set(Value& property, Value value) {
     form_.backend().invalidate();
 }
 
-void Label::setCaption(std::string caption) {
-    fitted_ = false;
-    set(settings_.caption, std::move(caption));
+template <typename Value>
+void Label::set(Value& property, Value value, AccessibleChange change) {
+    property = std::move(value);
+    form_.labelChanged(*this, change);
 }
 
-void Label::setVisible(bool visible) { set(settings_.visible, visible); }
+void Label::setCaption(std::string caption) {
+    fitted_ = false;
+    // An auto-sized label's box follows its caption.
+    set(settings_.caption, std::move(caption), AccessibleChange::NameChanged);
+    if (settings_.autoSize) form_.labelChanged(*this, AccessibleChange::ItemsChanged);
+}
+
+void Label::setVisible(bool visible) { set(settings_.visible, visible, AccessibleChange::ItemsChanged); }
 void Label::setForeColor(Colour colour) { set(settings_.foreColor, colour); }
-void Label::setLeft(Single left) { set(settings_.left, left); }
-void Label::setTop(Single top) { set(settings_.top, top); }
+void Label::setLeft(Single left) { set(settings_.left, left, AccessibleChange::ItemsChanged); }
+void Label::setTop(Single top) { set(settings_.top, top, AccessibleChange::ItemsChanged); }
 
 void Label::Refresh() { form_.backend().repaintNow(); }
 

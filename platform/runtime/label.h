@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/runtime/backend.h"
 #include "platform/runtime/checked_arithmetic.h"
 #include "platform/runtime/look.h"
 
@@ -78,6 +79,9 @@ private:
     // Sets a property the window shows, which then needs drawing again.
     template <typename Value>
     void set(Value& property, Value value);
+    // One a screen reader is told of, too.
+    template <typename Value>
+    void set(Value& property, Value value, AccessibleChange change);
 
     Form& form_;
     mutable LabelSettings settings_;  // its size is fitted to the caption on demand

@@ -42,6 +42,8 @@ public:
     // has stood its grace period. Should one that this handler made fail, its
     // End is withdrawn.
     bool endAsked();
+    // An End waits, with the window hidden, for the starts before it.
+    bool endWaiting() const { return endWaiting_; }
 
     // What the settled starts ask of the window.
     struct Settled {

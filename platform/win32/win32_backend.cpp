@@ -58,6 +58,7 @@ Win32Backend::Win32Backend(std::string programName, std::span<const unsigned cha
 }
 
 Win32Backend::~Win32Backend() {
+    accessibility_.reset();
     if (window_ != nullptr) ::DestroyWindow(window_);
     wic::stop();
 }
@@ -216,6 +217,10 @@ void Win32Backend::showReport(std::string_view title, std::string_view text) {
     reporting_ = false;
 }
 
+void Win32Backend::accessibleChange(AccessibleChange change, const Label* label) {
+    if (accessibility_) accessibility_->change(change, label);
+}
+
 LRESULT CALLBACK Win32Backend::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* backend = static_cast<Win32Backend*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -249,8 +254,22 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, clientSize_.width, clientSize_.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             ::InvalidateRect(window_, nullptr, FALSE);
+            accessibleChange(AccessibleChange::ItemsChanged, nullptr);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                if (!accessibility_) accessibility_ = std::make_unique<LabelAccessibility>(window_, form_, reporting_);
+                if (const LRESULT answer = accessibility_->answer(wParam, lParam); answer != 0) return answer;
+            }
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case WM_SETFOCUS:
+            if (accessibility_) accessibility_->windowFocused();
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case LabelAccessibility::kDefaultActionMessage:
+        case LabelAccessibility::kPendingEventsMessage:
+            if (accessibility_) accessibility_->posted(message, wParam);
+            return 0;
         case WM_KEYDOWN: key(wParam, lParam); return 0;
         case WM_TIMER:
             if (wParam != kPadTimer) return ::DefWindowProcW(window_, message, wParam, lParam);

@@ -39,19 +39,23 @@
 //   program) and the end of the session end the program, at once while the
 //   report is up;
 // - the start watch: the message loop also waits on the watched programs'
-//   process handles, until the form's next deadline.
+//   process handles, until the form's next deadline;
+// - screen readers through MSAA (label_accessibility.h), set up when one
+//   first asks for the window's client object.
 // Lacks:
 // - pointer motion and wheel events;
 // - pads beyond XInput's, a pad in the report box.
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
 #include <string>
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/win32/gdi_text.h"
+#include "platform/win32/label_accessibility.h"
 #include "platform/win32/xinput_pads.h"
 
 namespace platform {
@@ -82,6 +86,7 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -112,6 +117,8 @@ private:
     XInputPads pads_;
     UINT padPollInterval_ = 0;
     PadFocus padFocus_;
+
+    std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
 };
 
 }  // namespace platform

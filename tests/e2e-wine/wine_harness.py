@@ -14,6 +14,8 @@ Command line:
   --closer PATH          the Windows helper that sends one window WM_CLOSE or
                          the end of the session (its tests are skipped without it)
   --source DIR           the source tree (for the built-in picture)
+  --msaa-client PATH     the Windows helper that reads the window as a screen
+                         reader does (its tests are skipped without it)
   --linux-launcher PATH  the Linux launcher, for it to start Windows programs
                          through wine (its tests are skipped without it)
   -k PATTERN             only the tests whose names hold PATTERN
@@ -60,6 +62,7 @@ class Wine:
     starter = None  # starts the copy of the launcher in the current directory with wine
     linux_launcher = None
     closer = None  # sends one window WM_CLOSE or the end of the session
+    msaa_client = None  # reads one window through MSAA, as a screen reader does
     env = {}  # WINEPREFIX and the rest, for every Wine process of the run
 
 
@@ -74,6 +77,7 @@ def main():
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--closer")
+    parser.add_argument("--msaa-client")
     parser.add_argument("--linux-launcher")
     parser.add_argument("-k", dest="patterns", action="append")
     args = parser.parse_args()
@@ -85,6 +89,7 @@ def main():
     Wine.exe = os.path.abspath(args.exe)
     Wine.linux_launcher = args.linux_launcher and os.path.abspath(args.linux_launcher)
     Wine.closer = args.closer and os.path.abspath(args.closer)
+    Wine.msaa_client = args.msaa_client and os.path.abspath(args.msaa_client)
     harness.Config.recorder = os.path.abspath(args.recorder)
     harness.Config.source = os.path.abspath(args.source)
 
