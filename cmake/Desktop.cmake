@@ -6,12 +6,14 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Text: font matching, measuring and drawing, which need no display.
-add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp)
+add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp platform/sdl/no_font_report.cpp)
 target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
 
 add_library(runtime_desktop STATIC
+  platform/sdl/closed_stderr.cpp
   platform/sdl/desktop_backend.cpp
   platform/sdl/desktop_scale.cpp
+  platform/sdl/display_deadline.cpp
   platform/sdl/display_drivers.cpp
   platform/sdl/session_end.cpp
   platform/sdl/x11_late_wake_ups.cpp)

@@ -3,10 +3,13 @@
 # with pkg_check_modules(... IMPORTED_TARGET ...) is linked from its static
 # archive, with the static archives of its own dependencies (pkg-config
 # --static), except:
-#  - the C library and the X11 client libraries, which every X desktop has and
-#    whose version must match the system's (locale data, protocol extensions);
-#  - HarfBuzz, of which Debian ships no static archive; the shared one brings
-#    its own dependencies (GLib, Graphite), so those are not linked here;
+#  - the C library and the X11 client libraries that every X desktop has, whose
+#    version must match the system's (locale data, protocol extensions): libX11,
+#    libX11-xcb, libxcb and libXext;
+#  - the libraries that SDL and SDL_ttf call but an X desktop may lack: the X11
+#    extension libraries and HarfBuzz (of which Debian ships no static archive).
+#    They are loaded when first called, and the program runs without each where
+#    it is missing (platform/portable/loaded_*.cpp, text_shaping.cpp);
 #  - SDL's audio and non-X11 display drivers, which the window never uses and
 #    whose libraries ship no static archive: SDL is told they are absent
 #    (platform/portable/left_out_sdl_drivers.cpp).
@@ -16,12 +19,12 @@
 
 set(LAUNCHER_PORTABLE_SHARED
   c m dl pthread rt
-  X11 X11-xcb Xext Xcursor Xi Xfixes Xrandr Xss Xrender Xinerama Xxf86vm xcb Xau Xdmcp
-  harfbuzz)
+  X11 X11-xcb Xext xcb Xau Xdmcp)
 set(LAUNCHER_PORTABLE_LEFT_OUT
   asound pulse pulse-simple samplerate sndio jack pipewire-0.3
   wayland-client wayland-cursor wayland-egl xkbcommon decor-0 drm gbm
-  glib-2.0 graphite2 pcre2-8)
+  Xcursor Xi Xfixes Xrandr Xss Xrender Xinerama Xxf86vm
+  harfbuzz glib-2.0 graphite2 pcre2-8)
 
 # The link list of one pkg-config module: its static archives in pkg-config's
 # order, then the shared libraries, last, so that no archive is searched for
@@ -60,12 +63,22 @@ endif()
 
 # What the static archives need beside them, linked into every program that
 # links them: the stand-ins for SDL's left-out drivers and SDL_image's unused
-# decoders, and what keeps the C library's newest symbols out.
+# decoders, for the libraries loaded when first called, and what keeps the C
+# library's newest symbols out.
+pkg_check_modules(PORTABLE_HEADERS REQUIRED freetype2 harfbuzz xcursor xi xfixes xrandr xscrnsaver)
 add_library(portable_glue OBJECT
   platform/portable/left_out_image_decoders.cpp
   platform/portable/left_out_sdl_drivers.cpp
+  platform/portable/loaded_library.cpp
+  platform/portable/loaded_x11_extensions.cpp
   platform/portable/older_c_library.cpp)
-target_include_directories(portable_glue PRIVATE ${SDL2_IMAGE_INCLUDE_DIRS} ${SDL2_INCLUDE_DIRS})
+# SDL_ttf's: its text lay-out, on the FreeType linked in beside it.
+add_library(portable_text_glue OBJECT platform/portable/text_shaping.cpp)
+foreach(glue portable_glue portable_text_glue)
+  target_include_directories(${glue} PRIVATE ${PROJECT_SOURCE_DIR} ${SDL2_IMAGE_INCLUDE_DIRS} ${SDL2_INCLUDE_DIRS})
+  target_include_directories(${glue} SYSTEM PRIVATE ${PORTABLE_HEADERS_INCLUDE_DIRS})
+  target_compile_definitions(${glue} PRIVATE LAUNCHER_PROGRAM_NAME="${LAUNCHER_PROGRAM_NAME}")
+endforeach()
 
 get_directory_property(imported_targets IMPORTED_TARGETS)
 foreach(target IN LISTS imported_targets)
@@ -75,8 +88,13 @@ foreach(target IN LISTS imported_targets)
   endif()
 endforeach()
 set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>)
+set_property(TARGET PkgConfig::SDL2_TTF APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+  $<TARGET_OBJECTS:portable_text_glue> runtime_core)
 
 # The C++ runtime is linked in too; a shared library only when the program uses
 # it; the archives' unused sections left out; no symbols in a release build.
+# HarfBuzz, once loaded, works on the faces of the FreeType linked in here, so
+# FreeType's functions are the ones it finds, not those of the system's copy
+# that it brings along.
 target_link_options(launcher PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,--gc-sections
-  $<$<CONFIG:Release,MinSizeRel>:-s>)
+  "-Wl,--export-dynamic-symbol=FT_*" $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -26,7 +26,8 @@ add_library(runtime_win32 STATIC
   platform/win32/gdi_text.cpp
   platform/win32/monitor_dpi.cpp
   platform/win32/win32_keys.cpp
-  platform/win32/label_accessibility.cpp)
+  platform/win32/label_accessibility.cpp
+  platform/win32/system_library.cpp)
 # oleacc is loaded at run time, when a screen reader first asks; so are COM and
 # the imaging component for a picture (wic_library.cpp), whose library gives
 # only the GUIDs.
@@ -86,6 +87,12 @@ add_executable(msaa_client tests/support/msaa_client_win32.cpp)
 target_compile_definitions(msaa_client PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_libraries(msaa_client PRIVATE oleacc oleaut32 ole32 shell32 user32)
 target_link_options(msaa_client PRIVATE -municode -static)
+
+# A DLL dropped into the game's directory under a system DLL's name.
+add_library(planted_library SHARED tests/support/planted_library_win32.cpp)
+target_compile_definitions(planted_library PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+set_target_properties(planted_library PROPERTIES PREFIX "")
+target_link_options(planted_library PRIVATE -static)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

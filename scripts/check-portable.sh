@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Checks that the portable Linux program asks the system for nothing but the C
-# library, the X11 client libraries and HarfBuzz, and for no C library symbol
-# newer than the oldest C library it is meant to run on.
+# Checks that the portable Linux program asks the system at start for nothing
+# but what no X desktop lacks, the C library and the core X11 client libraries
+# (libX11, libX11-xcb, libxcb, libXext), and for no C library symbol newer than
+# the oldest C library it is meant to run on. What else it uses it loads when
+# first called, and runs without where it is missing.
 #   check-portable.sh PROGRAM
 set -euo pipefail
 program=$1
 newest_glibc=2.34
-allowed='^(libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2|libX11\.so\.6|libX11-xcb\.so\.1|libXext\.so\.6|libXcursor\.so\.1|libXi\.so\.6|libXfixes\.so\.3|libXrandr\.so\.2|libXss\.so\.1|libXrender\.so\.1|libXinerama\.so\.1|libxcb\.so\.1|libharfbuzz\.so\.0)$'
+allowed='^(libc\.so\.6|libm\.so\.6|libdl\.so\.2|libpthread\.so\.0|librt\.so\.1|ld-linux-x86-64\.so\.2|libX11\.so\.6|libX11-xcb\.so\.1|libxcb\.so\.1|libXext\.so\.6)$'
 
 failed=0
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

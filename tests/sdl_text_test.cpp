@@ -2,10 +2,16 @@
 // measuring, faces for characters the font's own face lacks, drawing in a box,
 // aligned and clipped, and what happens when the font configuration has no font.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -309,5 +315,61 @@ TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFail
             }
         }
     }
+    fs::remove_all(root);
+}
+
+// A font file that the configuration's cache still lists but that has become a
+// pipe (or any file that is no regular file) is reported as a font that cannot
+// be opened, at once: opening it to read would hold the launcher for ever.
+TEST(SdlTextWithoutConfiguredFonts, AFontFileThatIsNoLongerAFileCannotBeOpened) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "text-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path fonts = root / "fonts";
+    fs::create_directories(fonts);
+    const fs::path font = fonts / "DejaVuSans.ttf";
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+    const fs::path configuration = root / "fonts.conf";
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fonts.string() << "</dir><cachedir>"
+                                 << (root / "cache").string() << "</cachedir></fontconfig>\n";
+    const EnvironmentFor environment({{"FONTCONFIG_FILE", configuration.string()}});
+    Font face;
+    face.face = "DejaVu Sans";
+    {
+        // The folder is read and its cache written.
+        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
+        text.loadConfiguration();
+        ASSERT_GT(text.measure(face, "EXIT").width, 0);
+    }
+    // The font becomes a pipe; the folder's times are put back, so the cache holds.
+    struct stat folder{};
+    ASSERT_EQ(::stat(fonts.c_str(), &folder), 0);
+    fs::remove(font);
+    ASSERT_EQ(::mkfifo(font.c_str(), 0600), 0);
+    const timespec times[2] = {folder.st_atim, folder.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fonts.c_str(), times, 0), 0);
+
+    auto failure = std::make_shared<std::promise<std::string>>();
+    std::thread([failure] {
+        std::string why;
+        {
+            SdlText text([](const std::string& what, const std::string& reason) { throw TextFailure(what + ": " + reason); });
+            text.loadConfiguration();
+            Font inPipe;
+            inPipe.face = "DejaVu Sans";
+            try {
+                text.measure(inPipe, "EXIT");
+            } catch (const TextFailure& caught) {
+                why = caught.what();
+            }
+        }
+        SDL_TLSCleanup();  // the error SDL kept for this thread
+        failure->set_value(why);
+    }).detach();  // left behind, should it be held
+    std::future<std::string> reported = failure->get_future();
+    ASSERT_EQ(reported.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held by the pipe";
+    const std::string why = reported.get();
+    EXPECT_NE(why.find("cannot open the font " + font.string()), std::string::npos) << why;
     fs::remove_all(root);
 }

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,8 +22,11 @@
 #include "platform/runtime/form.h"
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
+#include "platform/sdl/closed_stderr.h"
 #include "platform/sdl/desktop_scale.h"
+#include "platform/sdl/display_deadline.h"
 #include "platform/sdl/display_drivers.h"
+#include "platform/sdl/no_font_report.h"
 #include "platform/sdl/sdl_jpeg.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/session_end.h"
@@ -30,6 +36,19 @@
 namespace platform {
 
 namespace {
+
+// How long the font set-up may take before the launcher gives up on it: a cold
+// scan of a large font collection takes a second or two.
+constexpr std::chrono::seconds kFontSetUpTime{5};
+
+// What the font set-up's thread tells the start-up, and what it is told; shared
+// with the thread, which may outlive the start-up.
+struct FontSetUp {
+    std::atomic<bool> initDone{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+};
 
 // How long a restore waits for a minimise just asked for to take effect.
 constexpr int kMinimiseWaitMs = 300;
@@ -119,9 +138,12 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     // Two quick clicks on neighbouring labels are two clicks, not a double-click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     chooseDisplayDrivers();
+    outliveClosedStderr();
     prepareSessionEnd();  // first: it readies Xlib for threads
     letLateWakeUpsPass();
     int initialised = 0;
+    const auto fontSetUpStart = std::chrono::steady_clock::now();
+    auto fontSetUp = std::make_shared<FontSetUp>();
     {
         // Nothing here reads typed text, so the window system's compose table,
         // whose parsing takes most of SDL_Init's time, is left unread. With no
@@ -138,24 +160,55 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         // from it, so they run beside it. The threads end here, before the
         // environment is put back. The labels are readied while SDL_Init
         // lasts, and no longer: those left are readied as they are drawn.
-        std::atomic<bool> initDone{false};
-        std::thread fontSetUp([this, labelsShown, &initDone] {
+        // Fontconfig reads every file it is shown, and one that never gives its
+        // bytes holds its thread for ever: that thread is then left behind.
+        std::thread fonts([this, labelsShown, fontSetUp] {
             text_.loadConfiguration();
             for (const LabelSettings& label : labelsShown) {
-                if (initDone) break;
+                if (fontSetUp->initDone) break;
                 if (label.visible) text_.prepare(label.font, label.caption);
             }
+            const std::lock_guard<std::mutex> lock(fontSetUp->mutex);
+            fontSetUp->finished = true;
+            fontSetUp->changed.notify_all();
         });
         std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
             firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
         });
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
-        initialised = SDL_Init(SDL_INIT_VIDEO);
-        initDone = true;
-        fontSetUp.join();
+        // SDL turns termination and interruption into its quit event as its
+        // events start; until the loop reads them, they end the launcher at
+        // once instead. (Before, they end it by their default action.)
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        endAtOnceWhileStarting();
+        {
+            const DisplayDeadline noAnswer(programName_ + ": cannot open a display (" + displaysNamed() +
+                                           "): no answer within " + std::to_string(kDisplayAnswerSeconds) + " s\n");
+            initialised = SDL_Init(SDL_INIT_VIDEO);
+        }
+        fontSetUp->initDone = true;
         firstPictureDecoding.join();
         scaleReading.join();
+        // Without a display there is nothing to wait for.
+        std::unique_lock<std::mutex> lock(fontSetUp->mutex);
+        const bool fontsReady = initialised != 0 ? fontSetUp->finished
+                                                 : fontSetUp->changed.wait_until(lock, fontSetUpStart + kFontSetUpTime,
+                                                                                 [&] { return fontSetUp->finished; });
+        lock.unlock();
+        if (fontsReady) {
+            fonts.join();
+        } else {
+            // The thread left behind may still change the text's state: it is
+            // not touched again, and the launcher ends without unwinding.
+            fonts.detach();
+            if (initialised != 0) {
+                std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError()
+                          << std::endl;
+                std::_Exit(EXIT_FAILURE);
+            }
+            failInBox("no font to draw text with", fontSetUpTooLong(kFontSetUpTime));
+        }
     }
     // What the threads freed stays resident in their heaps unless handed back.
     malloc_trim(0);
@@ -172,17 +225,21 @@ void DesktopBackend::fail(std::string_view what, const char* why) const {
 
 // Without text the window shows nothing a player can use; the player is told why.
 void DesktopBackend::failInBox(std::string_view what, const std::string& why) const {
-    const std::string line = programName_ + ": " + std::string(what) + ": " + why;
-    std::cerr << line << '\n';
+    std::cerr << programName_ << ": " << what << ": " << why << '\n';
+    // The system's box is as wide as its longest line.
+    SDL_Rect screen{0, 0, 640, 480};
+    SDL_GetDisplayBounds(0, &screen);
+    const std::string text =
+        wrappedForBox(validUtf8(programName_ + ": " + std::string(what) + ".\n\n" + why), boxColumns(screen.w));
     {
         const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), validUtf8(line).c_str(),
-                                 shown_ ? window_ : nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName_.c_str(), text.c_str(), shown_ ? window_ : nullptr);
     }
     std::exit(EXIT_FAILURE);
 }
 
 DesktopBackend::~DesktopBackend() {
+    startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(ownBackdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -274,6 +331,8 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes, c
 
 void DesktopBackend::runEventLoop(Form& form) {
     form_ = &form;
+    // From here on the loop reads SDL's quit event.
+    startingOver();
     if (dirty_) draw();
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();

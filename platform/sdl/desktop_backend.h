@@ -20,7 +20,9 @@
 //   rendered at the larger size and measured at 96 dpi;
 // - text: measuring; characters a face lacks taken from another face that has
 //   them; bytes that are not UTF-8 shown as replacement marks; with no font at
-//   all, why in a message box before the program ends;
+//   all, or a font set-up not finished within 5 s, what was looked for and
+//   where, and what to install, in a message box wrapped to the screen before
+//   the program ends;
 // - the mouse: presses and releases of the left, right and middle buttons with
 //   shift state and click count, releases outside the window included;
 // - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
@@ -32,11 +34,14 @@
 //   only where its decoder reads the header's size; the first one while SDL
 //   starts, and when a JPEG only as far as the window shows it, in the
 //   window's pixel format;
-// - the report on standard error and in a modal message box;
-// - ending: a close request from the window system, termination and hang-up
-//   end the program, at once while the report box is up;
+// - the report on standard error (where nobody reads it any more, lost) and
+//   in a modal message box;
+// - ending: a close request from the window system, termination, interruption
+//   and hang-up end the program, at once during the start-up (whatever holds
+//   it) and while the report box is up;
 // - displays: only display drivers are opened (X11, Wayland, or KMSDRM when
-//   named); without a display the program ends at once, saying which it tried;
+//   named); without a display, or with one that does not answer within 5 s,
+//   the program ends at once, saying which it tried;
 // - the start watch: while started programs are watched the loop wakes every
 //   20 ms to look at them (SDL offers no wait on a process or descriptor);
 //   otherwise it sleeps until an event.

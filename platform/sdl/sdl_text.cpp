@@ -40,6 +40,19 @@ std::vector<std::string> systemFontFolders() {
     return folders;
 }
 
+// Where fontconfig reads its configuration unless told otherwise.
+constexpr const char* kSystemFontConfiguration = "/etc/fonts/fonts.conf";
+
+// The font folders a configuration names, with the folders found in them.
+std::vector<std::string> configuredFontFolders(FcConfig* config) {
+    std::vector<std::string> folders;
+    if (FcStrList* named = FcConfigGetFontDirs(config)) {
+        while (const FcChar8* folder = FcStrListNext(named)) folders.emplace_back(reinterpret_cast<const char*>(folder));
+        FcStrListDone(named);
+    }
+    return folders;
+}
+
 int fontCount(FcConfig* config) {
     int count = 0;
     for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
@@ -47,6 +60,10 @@ int fontCount(FcConfig* config) {
     }
     return count;
 }
+
+// The Windows interface face is rarely installed; its successor and Arial
+// come next, and fontconfig maps Arial to a face of the same metrics.
+std::vector<std::string> facesLookedFor(const Font& font) { return {font.face, "Microsoft Sans Serif", "Arial"}; }
 
 int runWidth(TTF_Font* font, const std::string& run) {
     int width = 0, height = 0;
@@ -63,7 +80,7 @@ SdlText::SdlText(Failure fail) : fail_(std::move(fail)) {
 SdlText::~SdlText() {
     for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
     for (const auto& [file, bytes] : fontFiles_) {
-        if (!bytes.empty()) ::munmap(const_cast<unsigned char*>(bytes.data()), bytes.size());
+        if (bytes && !bytes->empty()) ::munmap(const_cast<unsigned char*>(bytes->data()), bytes->size());
     }
     TTF_Quit();
     if (config_ != nullptr) FcConfigDestroy(config_);
@@ -74,14 +91,21 @@ SdlText::~SdlText() {
 // label blank: the fonts kept where desktops keep them are used then.
 void SdlText::loadConfiguration() {
     config_ = FcInitLoadConfigAndFonts();
-    if (config_ == nullptr) config_ = FcConfigCreate();
-    if (config_ == nullptr || fontCount(config_) > 0) return;
-    std::string searched;
-    for (const std::string& folder : systemFontFolders()) {
-        FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
-        searched += (searched.empty() ? "" : ", ") + folder;
+    FontSearch search;
+    if (config_ != nullptr) {
+        if (fontCount(config_) > 0) return;
+        // Fontconfig's own answer would read the default configuration anew.
+        const char* named = std::getenv("FONTCONFIG_FILE");
+        search.configuration = named != nullptr && named[0] != '\0' ? named : kSystemFontConfiguration;
+        search.configurationFolders = configuredFontFolders(config_);
+    } else {
+        config_ = FcConfigCreate();
+        if (config_ == nullptr) return;
     }
-    if (fontCount(config_) == 0) noFont_ = "the font configuration names none, and there is none in " + searched;
+    search.usualFolders = systemFontFolders();
+    for (const std::string& folder : search.usualFolders)
+        FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    if (fontCount(config_) == 0) noFont_ = std::move(search);
 }
 
 PixelSize SdlText::measure(const Font& font, std::string_view text) {
@@ -155,7 +179,8 @@ TTF_Font* SdlText::faceFor(const Font& font, char32_t missing) {
     if (TTF_Font* face = openedFaceFor(font, missing)) return face;
     const FaceMatch& match = matchFor(font, missing);
     if (match.file.empty()) {
-        fail_("no font to draw text with", noFont_.empty() ? "no font matches " + font.face : noFont_);
+        fail_("no font to draw text with", noFont_ ? noFontFound(facesLookedFor(font), *noFont_)
+                                                   : "no font matches " + font.face);
     } else {
         fail_("cannot open the font " + match.file, TTF_GetError());
     }
@@ -204,11 +229,9 @@ const SdlText::FaceMatch& SdlText::matchFor(const Font& font, char32_t missing) 
     const MatchKey key{font.face, font.weight, font.italic, missing};
     if (const auto found = matches_.find(key); found != matches_.end()) return found->second;
 
-    // The Windows interface face is rarely installed; its successor and Arial
-    // come next, and fontconfig maps Arial to a face of the same metrics.
     FcPattern* pattern = FcPatternCreate();
-    for (const char* family : {font.face.c_str(), "Microsoft Sans Serif", "Arial"})
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    for (const std::string& family : facesLookedFor(font))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (missing != 0) {
@@ -254,10 +277,14 @@ const SdlText::FaceMatch& SdlText::matchFor(const Font& font, char32_t missing) 
 TTF_Font* SdlText::openFace(const std::string& file, int index, int pixels, int style) {
     const OpenFaceKey key{file, index, pixels, style};
     if (const auto found = openFaces_.find(key); found != openFaces_.end()) return found->second;
-    const std::span<const unsigned char> bytes = fontFileBytes(file);
-    TTF_Font* face = bytes.empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
-                                   : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
-                                                         pixels, index);
+    const std::optional<std::span<const unsigned char>> bytes = fontFileBytes(file);
+    if (!bytes) {
+        SDL_SetError("not a file that can be read");
+        return nullptr;
+    }
+    TTF_Font* face = bytes->empty() ? TTF_OpenFontIndex(file.c_str(), pixels, index)
+                                    : TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())),
+                                                          1, pixels, index);
     if (face == nullptr) return nullptr;
     TTF_SetFontStyle(face, style);
     openFaces_.emplace(key, face);
@@ -266,16 +293,21 @@ TTF_Font* SdlText::openFace(const std::string& file, int index, int pixels, int 
 
 // A font file is mapped into memory once and read from there by every face
 // opened from it: read through a file stream, each table and each glyph cost a
-// seek and a read of their own. Empty when the file cannot be mapped.
-std::span<const unsigned char> SdlText::fontFileBytes(const std::string& file) {
+// seek and a read of their own. Empty when the file cannot be mapped; none when
+// it cannot be opened or is no regular file (a pipe in a font folder would hold
+// the launcher for ever).
+std::optional<std::span<const unsigned char>> SdlText::fontFileBytes(const std::string& file) {
     if (const auto found = fontFiles_.find(file); found != fontFiles_.end()) return found->second;
-    std::span<const unsigned char> bytes;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::optional<std::span<const unsigned char>> bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st{};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) bytes = {static_cast<const unsigned char*>(mapped), size};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        if (st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) bytes.emplace(static_cast<const unsigned char*>(mapped), size);
+        }
     }
     if (fd >= 0) ::close(fd);
     fontFiles_.emplace(file, bytes);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/runtime/look.h"
+#include "platform/sdl/no_font_report.h"
 
 namespace platform {
 
@@ -75,11 +77,12 @@ private:
     };
     const FaceMatch& matchFor(const Font& font, char32_t missing);
     TTF_Font* openFace(const std::string& file, int index, int pixels, int style);
-    std::span<const unsigned char> fontFileBytes(const std::string& file);
+    std::optional<std::span<const unsigned char>> fontFileBytes(const std::string& file);
 
     Failure fail_;
     FcConfig* config_ = nullptr;
-    std::string noFont_;  // why the configuration has no font at all; empty when it has one
+    // Where fonts were looked for, when none was found at all.
+    std::optional<FontSearch> noFont_;
 
     // Face name, pixel size, weight, italic, and the character looked for (0
     // for the font's own face).
@@ -95,7 +98,7 @@ private:
     using OpenFaceKey = std::tuple<std::string, int, int, int>;
     std::map<OpenFaceKey, TTF_Font*> openFaces_;
     // The font files those faces read, mapped into memory, by file.
-    std::map<std::string, std::span<const unsigned char>> fontFiles_;
+    std::map<std::string, std::optional<std::span<const unsigned char>>> fontFiles_;
 };
 
 }  // namespace platform

@@ -104,7 +104,38 @@ void prepareCloseRequestWatch(Watch& watch, SDL_Window* owner) {
                      XInternAtom(watch.display, "WM_DELETE_WINDOW", False)};
 }
 
+// What each ending signal did before the start-up took it over.
+std::array<struct sigaction, kEndingSignals.size()> afterStarting{};
+bool starting = false;
+
+// Takes the ending signals over, but for those ignored, keeping what they did.
+void endAtOnce(std::array<struct sigaction, kEndingSignals.size()>& previous) {
+    struct sigaction action{};
+    action.sa_handler = endNow;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+}
+
+void putBack(const std::array<struct sigaction, kEndingSignals.size()>& previous) {
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &previous[i], nullptr);
+}
+
 }  // namespace
+
+void endAtOnceWhileStarting() {
+    if (starting) return;
+    endAtOnce(afterStarting);
+    starting = true;
+}
+
+void startingOver() {
+    if (!starting) return;
+    starting = false;
+    putBack(afterStarting);
+}
 
 void prepareSessionEnd() {
     // The watch reads the connection from a thread of its own. Xlib from 1.8
@@ -125,13 +156,7 @@ ReportBoxWatch::ReportBoxWatch(SDL_Window* owner) {
     watch->launcher = ::getpid();
     if (owner != nullptr) prepareCloseRequestWatch(*watch, owner);
 
-    struct sigaction action{};
-    action.sa_handler = endNow;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-        ::sigaction(kEndingSignals[i], nullptr, &watch->previousActions[i]);
-        if (watch->previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
-    }
+    endAtOnce(watch->previousActions);
     current = watch;
 }
 
@@ -143,8 +168,7 @@ ReportBoxWatch::~ReportBoxWatch() {
         watch->watching.join();
     }
     if (watch->stop >= 0) ::close(watch->stop);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        ::sigaction(kEndingSignals[i], &watch->previousActions[i], nullptr);
+    putBack(watch->previousActions);
     delete watch;
 }
 

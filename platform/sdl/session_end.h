@@ -16,6 +16,15 @@ inline constexpr int kEndedStatus = 0;
 // ignores hang-ups. Xlib is made safe for the report box's watch.
 void prepareSessionEnd();
 
+// Once SDL's events have started, before the display opens, until the event
+// loop first runs: termination, interruption and hang-up end the launcher at
+// once, whatever holds the start-up (a font file that never gives its bytes,
+// a display that never answers), since SDL's quit event would wait unread.
+// Afterwards each does again what it did before. A signal that whoever
+// started the launcher ignores stays ignored.
+void endAtOnceWhileStarting();
+void startingOver();
+
 // While this lasts (a report box is up over `owner`, which may be null):
 // termination, interruption and hang-up end the launcher at once, a close
 // request for `owner` does too (on X11), and the box, which SDL shows from a

@@ -11,6 +11,7 @@
 
 #include "platform/runtime/accessible_items.h"
 #include "platform/runtime/form.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {
@@ -20,30 +21,11 @@ namespace {
 using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 
-template <typename Function>
-Function entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
-// Only the system's own copy: the game directory, searched first by a plain
-// LoadLibrary, is no place to take a DLL from.
-HMODULE loadSystemLibrary(const wchar_t* name) {
-    if (const HMODULE module = ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-    // Systems older than the flag take a full path.
-    wchar_t directory[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    return ::LoadLibraryW((std::wstring(directory, length) + L"\\" + name).c_str());
-}
-
-HMODULE loadOleacc() { return loadSystemLibrary(L"oleacc.dll"); }
-
 // COM's own DLLs come with oleacc, when a screen reader first asks, and not
 // at start-up: their functions are found then. Each stays loaded for good.
 template <typename Function>
 Function comEntry(const wchar_t* library, const char* name) {
-    const HMODULE module = loadSystemLibrary(library);
-    return module != nullptr ? entry<Function>(module, name) : nullptr;
+    return systemFunction<Function>(loadSystemLibrary(library), name);
 }
 
 BSTR allocString(const wchar_t* text, UINT length) {
@@ -383,13 +365,13 @@ LRESULT LabelAccessibility::answer(WPARAM flags, LPARAM objectId) {
     if (static_cast<LONG>(objectId) != OBJID_CLIENT) return 0;
     if (!oleaccLooked_) {
         oleaccLooked_ = true;
-        oleacc_ = loadOleacc();
+        oleacc_ = loadSystemLibrary(L"oleacc.dll");
     }
     if (oleacc_ == nullptr) return 0;
-    const auto lresultFromObject = entry<LresultFromObjectFunction>(oleacc_, "LresultFromObject");
+    const auto lresultFromObject = systemFunction<LresultFromObjectFunction>(oleacc_, "LresultFromObject");
     if (lresultFromObject == nullptr) return 0;
     if (object_ == nullptr) {
-        const auto createStandard = entry<CreateStdAccessibleObjectFunction>(oleacc_, "CreateStdAccessibleObject");
+        const auto createStandard = systemFunction<CreateStdAccessibleObjectFunction>(oleacc_, "CreateStdAccessibleObject");
         IAccessible* standard = nullptr;
         if (createStandard == nullptr ||
             FAILED(createStandard(window_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||

@@ -1,6 +1,6 @@
 #include "platform/win32/wic_library.h"
 
-#include <string>
+#include "platform/win32/system_library.h"
 
 namespace platform::wic {
 
@@ -20,35 +20,19 @@ struct Library {
 };
 Library library;
 
-// A function of a DLL by name, as the type it has.
-template <typename Call>
-Call function(HMODULE module, const char* name) {
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
-// Only the system's own copy, by its full path: never a DLL of that name in
-// the game's directory, which is the program's own.
-HMODULE systemLibrary(const std::wstring& name) {
-    wchar_t directory[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    return ::LoadLibraryW((std::wstring(directory, length) + L"\\" + name).c_str());
-}
-
 void load() {
     if (library.tried) return;
     library.tried = true;
-    const HMODULE com = systemLibrary(L"ole32.dll");
-    const auto coInitializeEx = function<CoInitializeExCall>(com, "CoInitializeEx");
-    library.coUninitialize = function<CoUninitializeCall>(com, "CoUninitialize");
-    library.coCreateInstance = function<CoCreateInstanceCall>(com, "CoCreateInstance");
+    const HMODULE com = loadSystemLibrary(L"ole32.dll");
+    const auto coInitializeEx = systemFunction<CoInitializeExCall>(com, "CoInitializeEx");
+    library.coUninitialize = systemFunction<CoUninitializeCall>(com, "CoUninitialize");
+    library.coCreateInstance = systemFunction<CoCreateInstanceCall>(com, "CoCreateInstance");
     if (coInitializeEx == nullptr || library.coUninitialize == nullptr || library.coCreateInstance == nullptr) {
         library.coCreateInstance = nullptr;
         return;
     }
     library.comStarted = SUCCEEDED(coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    library.convert = function<ConvertCall>(systemLibrary(L"windowscodecs.dll"), "WICConvertBitmapSource");
+    library.convert = systemFunction<ConvertCall>(loadSystemLibrary(L"windowscodecs.dll"), "WICConvertBitmapSource");
 }
 
 }  // namespace

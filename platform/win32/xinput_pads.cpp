@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/win32/system_library.h"
+
 namespace platform {
 
 namespace {
@@ -19,12 +21,10 @@ bool XInputPads::available() {
     if (!looked_) {
         looked_ = true;
         for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
-            dll_ = ::LoadLibraryW(name);
+            dll_ = loadSystemLibrary(name);
             if (dll_ != nullptr) break;
         }
-        if (dll_ != nullptr)
-            getState_ = reinterpret_cast<XInputGetStateFunction>(
-                reinterpret_cast<void*>(::GetProcAddress(dll_, "XInputGetState")));
+        getState_ = systemFunction<XInputGetStateFunction>(dll_, "XInputGetState");
     }
     return getState_ != nullptr;
 }

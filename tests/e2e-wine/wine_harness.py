@@ -63,6 +63,7 @@ class Wine:
     linux_launcher = None
     closer = None  # sends one window WM_CLOSE or the end of the session
     msaa_client = None  # reads one window through MSAA, as a screen reader does
+    planted_library = None  # a DLL that marks where it was loaded from
     env = {}  # WINEPREFIX and the rest, for every Wine process of the run
 
 
@@ -78,6 +79,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--closer")
     parser.add_argument("--msaa-client")
+    parser.add_argument("--planted-library")
     parser.add_argument("--linux-launcher")
     parser.add_argument("-k", dest="patterns", action="append")
     args = parser.parse_args()
@@ -90,6 +92,7 @@ def main():
     Wine.linux_launcher = args.linux_launcher and os.path.abspath(args.linux_launcher)
     Wine.closer = args.closer and os.path.abspath(args.closer)
     Wine.msaa_client = args.msaa_client and os.path.abspath(args.msaa_client)
+    Wine.planted_library = args.planted_library and os.path.abspath(args.planted_library)
     harness.Config.recorder = os.path.abspath(args.recorder)
     harness.Config.source = os.path.abspath(args.source)
 

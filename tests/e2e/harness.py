@@ -9,6 +9,7 @@ A test script calls harness.main(); its command line carries
   --launcher PATH   the launcher program
   --recorder PATH   the recording test program, copied in as each game's program
   --source DIR      the source tree (for the built-in picture and the demo)
+  --portable        when the launcher is the portable program
 """
 
 import argparse
@@ -68,6 +69,7 @@ class Config:
     launcher = None
     recorder = None
     source = None
+    portable = False
 
 
 def main():
@@ -75,7 +77,9 @@ def main():
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--portable", action="store_true")
     args, rest = parser.parse_known_args()
+    Config.portable = args.portable
     Config.launcher = os.path.abspath(args.launcher)
     Config.recorder = os.path.abspath(args.recorder)
     Config.source = os.path.abspath(args.source)
@@ -120,6 +124,10 @@ def _die_with_harness():
     # goes with it instead of living on.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    # What a desktop gives a program, whatever the harness was started with (a
+    # shell's background job ignores interruption).
+    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(ending, signal.SIG_DFL)
 
 
 def pid_alive(pid):
@@ -316,6 +324,9 @@ class Session:
         except BaseException:
             self.close()
             raise
+        # The command that starts the launcher, where not the launcher itself: a
+        # wrapper that execs it (the process stays the launcher's).
+        self.command = None
         env = dict(os.environ, DISPLAY=self.display, LAUNCHER_TEST_RECORDS=game.records)
         # The desktop's scale is each test's to choose.
         env.pop("GDK_SCALE", None)
@@ -436,7 +447,7 @@ class Session:
     def start(self, wait_for_window=True):
         self.stderr_file = open(self.stderr_path, "wb")
         self.stdout_file = open(self.stdout_path, "wb")
-        self.launcher = subprocess.Popen([Config.launcher], cwd=self.game.path, env=self.launcher_env,
+        self.launcher = subprocess.Popen(self.command or [Config.launcher], cwd=self.game.path, env=self.launcher_env,
                                          stdout=self.stdout_file, stderr=self.stderr_file,
                                          start_new_session=True, preexec_fn=_die_with_harness)
         self.processes.append(("launcher", self.launcher))

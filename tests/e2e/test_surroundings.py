@@ -1,7 +1,8 @@
 """The launcher among hostile surroundings: with no display to open it ends at
 once and says which display it tried; the end of the session (termination,
 hang-up, the desktop's close request) ends it as EXIT does, also while a
-run-time error report holds it."""
+run-time error report holds it; a standard error that nobody reads any more
+loses the report's line, and the report box still comes."""
 
 import ctypes
 import os
@@ -153,6 +154,53 @@ class SessionEndTest(harness.TestCase):
                     self.end_and_check(s, ending)
                     self.assertTrue(os.path.exists(game.file("Savedata/Default1.msn")))
                     self.assertEqual(game.records_list(), [])
+
+
+def start_with_closed_stderr(s):
+    """Starts the launcher of a session with its standard error a pipe whose
+    reader has gone, as when the terminal or the program that started it has."""
+    open(s.stderr_path, "wb").close()  # nothing reaches it
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        s.launcher = subprocess.Popen([harness.Config.launcher], cwd=s.game.path, env=s.launcher_env,
+                                      stdout=subprocess.DEVNULL, stderr=write_end, start_new_session=True,
+                                      preexec_fn=harness._die_with_harness)
+    finally:
+        os.close(write_end)
+    s.processes.append(("launcher", s.launcher))
+
+
+class ClosedStderrTest(harness.TestCase):
+    def test_a_report_comes_with_stderr_closed(self):
+        nowhere_fonts = '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n'
+        for case in ("a failed start", "no font"):
+            with self.subTest(case=case):
+                game = self.game(["Game.exe", "Gone.exe"])
+                s = self.session(game, start=False)
+                if case == "no font":
+                    nowhere = os.path.join(game.root, "no fonts")
+                    os.mkdir(nowhere)
+                    configuration = os.path.join(game.root, "fonts.conf")
+                    with open(configuration, "w") as out:
+                        out.write(nowhere_fonts)
+                    s.launcher_env = dict(s.launcher_env, FONTCONFIG_FILE=configuration, HOME=nowhere,
+                                          XDG_DATA_HOME="", XDG_DATA_DIRS=nowhere)
+                start_with_closed_stderr(s)
+                if case == "a failed start":
+                    s.wait_for_window()
+                    os.remove(game.file("Gone.exe"))
+                    s.click(label_point(1))
+                box = s.wait_for_report()
+                self.assertTrue(s.running())
+                s.dismiss_report(box)
+                if case == "a failed start":
+                    # The launcher goes on after the report, as ever.
+                    s.click(label_point(0))
+                    self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
+                    self.assertTrue(s.running())
+                else:
+                    self.assertEqual(s.wait_for_exit(), 1)
 
 
 if __name__ == "__main__":
