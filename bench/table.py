@@ -1,6 +1,6 @@
 """Prints the benchmark table from one run's figures.
 
-  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS CLEANUP_SAMPLES GROWTH_DATA
+  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS ACCESSIBILITY CLEANUP_SAMPLES GROWTH_DATA
 
 STARTUP_SAMPLES has one line per start-up: case, round, then map_timer's
 microseconds to map and to first frame, the peak resident size in kB and the
@@ -14,7 +14,10 @@ that the machine's drift between rounds cancels out. RUNTIME_JSON is Google
 Benchmark's output with median aggregates; each of its benchmarks times the
 runtime and the bare way side by side and reports the bare time and the ratio
 as counters. IDLE_TICKS has one line per program: case, then its CPU ticks
-over 10 s shown and over 10 s minimised.
+over 10 s shown and over 10 s minimised (the cases ending in _bus with the
+accessibility bus running). ACCESSIBILITY has one line per program: case, the
+median and the longest time in ms that it took to answer a screen reader's
+request while idle, and its peak resident size in kB after that.
 """
 
 import collections
@@ -58,6 +61,14 @@ def read_idle(path):
     return ticks
 
 
+def read_accessibility(path):
+    figures = {}  # case -> (median ms, longest ms, peak kB)
+    for line in open(path):
+        case, median, longest, peak = line.split()
+        figures[case] = (float(median), float(longest), int(peak))
+    return figures
+
+
 def median_ratio(numerators, denominators):
     rounds = sorted(set(numerators) & set(denominators))
     return statistics.median(numerators[r] / denominators[r] for r in rounds)
@@ -67,7 +78,8 @@ def main():
     startups = read_startups(sys.argv[1])
     runtime = read_runtime(sys.argv[2])
     idle = read_idle(sys.argv[3])
-    cleanups = read_cleanups(sys.argv[4])
+    accessibility = read_accessibility(sys.argv[4])
+    cleanups = read_cleanups(sys.argv[5])
     rows = []
 
     def startup(case, measure):
@@ -117,6 +129,15 @@ def main():
         shown, minimised = idle[case]
         row("%s: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised), target="0 / 0",
             met=shown == 0 and minimised == 0)
+    for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
+        shown, minimised = idle[case + "_bus"]
+        row("%s, accessibility bus: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised),
+            target="0 / 0", met=shown == 0 and minimised == 0)
+        median, longest, peak = accessibility[case]
+        row("%s, accessibility bus: a request answered" % name, "%.2f ms" % median, None, "", "<= 10 ms",
+            median <= 10)
+        row("%s, accessibility bus: longest of 50 requests" % name, "%.2f ms" % longest)
+        row("%s, accessibility up: peak RSS" % name, "%.1f MB" % (peak / 1024))
 
     bare_read = {count: runtime["FileListReRead/%d/manual_time" % count][1] for count in (10, 1000, 10000, 32767)}
     startup_targets = {10000: 1.3, 32767: 2.0}
@@ -184,7 +205,7 @@ def main():
         row("cleanup handler, %d default missions" % count, "%.1f us" % ours, ratio, "bare read+unlinks %.1f us" % bare,
             "<= 1.5 x", ratio <= 1.5)
 
-    with open(sys.argv[5], "w") as data:
+    with open(sys.argv[6], "w") as data:
         data.write("# files  startup_ms  startup_of_10_and_bare_read_sort_ms  cleanup_ms  rm_ms\n")
         for count in sorted(set(growth) | {10, 1000, 10000, 32767}):
             startup_ms = statistics.median(startups[("launcher_%d" % count, "frame")].values()) / 1000 \
@@ -205,7 +226,7 @@ def main():
     for r in rows:
         print(line(r))
     print()
-    print("Start-up: medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
+    print("Start-up (with the accessibility bus running): medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
           " in turns." % rounds)
 
 

@@ -16,8 +16,15 @@ add_library(runtime_desktop STATIC
   platform/sdl/display_deadline.cpp
   platform/sdl/display_drivers.cpp
   platform/sdl/session_end.cpp
-  platform/sdl/x11_late_wake_ups.cpp)
-target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11)
+  platform/sdl/x11_late_wake_ups.cpp
+  platform/sdl/desktop_accessibility.cpp
+  platform/sdl/descriptor_watch.cpp
+  platform/sdl/atk_library.cpp)
+target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11 ${CMAKE_DL_LIBS})
+# Accessibility: only the headers of ATK and GLib at build time; the libraries
+# are loaded at run time where the desktop has them (platform/sdl/atk_library.h).
+pkg_check_modules(ATK REQUIRED atk)
+target_include_directories(runtime_desktop SYSTEM PRIVATE ${ATK_INCLUDE_DIRS})
 
 add_executable(launcher launcher/main.cpp)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")

@@ -9,8 +9,10 @@
 # costliest background pictures accepted, the cleanup click on the real window
 # against rm -f of the same files, the Windows program under Wine against a
 # bare Win32 window, and the file list's re-read and the cleanup against bare
-# system calls. Draws start-up and cleanup time against the number of files
-# into docs/growth.png.
+# system calls. Start-up is timed with an accessibility bus running, as a
+# desktop with a screen reader has it; idle CPU time with it and without any
+# bus; with it, how soon an idle launcher answers a screen reader. Draws
+# start-up and cleanup time against the number of files into docs/growth.png.
 #   BENCH_ROUNDS          start-up rounds (default 15), each starting every case once
 #   BENCH_CLEANUP_ROUNDS  rounds of cleanup clicks and of rm -f (default 5)
 #   BENCH_WINE_ROUNDS     rounds of the Windows programs (default 15)
@@ -65,6 +67,19 @@ done
 for home in "$scratch"/demo "$scratch"/programs-* "$scratch"/picture-*; do cp "$launcher" "$home/"; done
 printf 'Game\nSetup\n' >"$scratch/dmenu-input"
 
+# A session bus of our own, with the accessibility bus started on it; its
+# socket in a runtime directory of our own, not the user's.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+bus_pid=$scratch/bus-pid
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" 4>"$bus_pid"
+pids+=("$(cat "$bus_pid")")
+bus=$(head -n1 "$scratch/bus-address")
+DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+  org.a11y.Bus.GetAddress >/dev/null
+export DBUS_SESSION_BUS_ADDRESS=$bus
+unset AT_SPI_BUS_ADDRESS
+
 # The server numbers itself; -noreset keeps it from resetting whenever its last
 # client leaves between two runs; map_timer needs its black root (-br).
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$scratch/display" >/dev/null 2>&1 &
@@ -102,8 +117,10 @@ for round in $(seq 0 "$rounds"); do
 done
 
 # Idle: CPU ticks (utime + stime) over 10 s with the window shown, then 10 s
-# with it minimised, on a server of its own with openbox, which minimises.
-echo "Idle: 10 s shown and 10 s minimised of each program" >&2
+# with it minimised, on a server of its own with openbox, which minimises;
+# without any bus, and with the accessibility bus, once a screen reader has
+# been answered (how soon, and the peak resident size after).
+echo "Idle: 10 s shown and 10 s minimised of each program, without a bus and with the accessibility bus" >&2
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$scratch/idle-display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/idle-display" ] && break; sleep 0.05; done
@@ -112,18 +129,35 @@ DISPLAY=$idle_display openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-for name in launcher_demo portable_demo; do
+for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus; do
   home=$scratch/demo
-  [ "$name" = launcher_demo ] || home=$scratch/portable-demo
-  (cd "$home" && DISPLAY=$idle_display exec "./~OXRProgMan") &
+  [ "${name#launcher_demo}" = "$name" ] && home=$scratch/portable-demo
+  bus_env=(-u DBUS_SESSION_BUS_ADDRESS)
+  [ "${name%_bus}" = "$name" ] || bus_env=(DBUS_SESSION_BUS_ADDRESS="$bus")
+  (cd "$home" && DISPLAY=$idle_display exec env "${bus_env[@]}" "./~OXRProgMan") &
   pid=$!
   pids+=("$pid")
-  window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+  # A window of the run before may still be going away as the search looks at
+  # it, which xdotool takes for a failure: it looks again.
+  window=
+  for _ in $(seq 50); do
+    window=$(DISPLAY=$idle_display xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   sleep 1
+  if [ "${name%_bus}" != "$name" ]; then
+    answer=$(/usr/bin/python3 bench/accessibility_probe.py "$pid")
+    sleep 1
+  fi
   before=$(ticks "$pid"); sleep 10; shown=$(($(ticks "$pid") - before))
   DISPLAY=$idle_display xdotool windowminimize --sync "$window"
   sleep 1
   before=$(ticks "$pid"); sleep 10; minimised=$(($(ticks "$pid") - before))
+  if [ "${name%_bus}" != "$name" ]; then
+    peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    echo "${name%_bus} $answer $peak" >>"$scratch/accessibility"
+  fi
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   echo "$name $shown $minimised" >>"$scratch/idle"
@@ -198,6 +232,7 @@ echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare 
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo
-python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle" "$scratch/cleanups" "$scratch/growth.dat"
+python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle" "$scratch/accessibility" \
+  "$scratch/cleanups" "$scratch/growth.dat"
 gnuplot -e "data='$scratch/growth.dat'; output='$source/docs/growth.png'" bench/growth.gnuplot
 echo "Drawn: docs/growth.png"

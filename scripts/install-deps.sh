@@ -7,6 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev
+  # accessibility: ATK's and GLib's headers (the libraries are loaded at run time),
+  # and the accessibility bus, its bridge and the Python client the tests use
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon dbus-bin python3-pyatspi
   # the static archives the portable program is linked from (cmake/Portable.cmake)
   libfreetype-dev libpng-dev zlib1g-dev libbrotli-dev libexpat1-dev libharfbuzz-dev
   libjpeg62-turbo-dev libtiff-dev libwebp-dev liblerc-dev libjbig-dev libzstd-dev liblzma-dev libdeflate-dev

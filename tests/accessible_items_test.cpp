@@ -74,6 +74,15 @@ TEST_F(AccessibleItemsTest, OneItemPerLabelInFocusOrderWithRoleNameAndPlaceAtEac
           {R"(Delete "Default.msn" files from "Savedata")", kButton, {576, 412, 199, 48}},
           {"Minimise", kButton, {614, 484, 96, 30}},
           {"EXIT", kButton, {656, 540, 64, 40}}}},
+        // Halves of a pixel round away from zero, edge by edge.
+        {1.5f,
+         {{"Game", kButton, {24, 75, 42, 24}},
+          {"Setup", kButton, {24, 125, 53, 24}},
+          {"Current launch routine:", kText, {537, 15, 356, 32}},
+          {"Minimise on launch", kButton, {876, 18, 243, 33}},
+          {R"(Delete "Default.msn" files from "Savedata")", kButton, {864, 618, 299, 72}},
+          {"Minimise", kButton, {921, 726, 144, 45}},
+          {"EXIT", kButton, {984, 810, 96, 60}}}},
         {2.0f,
          {{"Game", kButton, {32, 100, 56, 32}},
           {"Setup", kButton, {32, 167, 70, 32}},
@@ -218,6 +227,20 @@ TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhereNoClickCouldGo) {
         EXPECT_EQ(clicks, 1);
     }
     EXPECT_FALSE(platform::doDefaultAction(*form, *gone));
+}
+
+TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhileEndWaitsHidden) {
+    addProgram("Game.exe");
+    start();
+    click(form->ExitSet);
+    click(form->ExitSet);
+    ASSERT_EQ(form->ExitSet.Caption(), "Exit on launch");
+    ASSERT_TRUE(platform::doDefaultAction(*form, form->Label1(0)));
+    ASSERT_FALSE(backend.shown);  // End waits for the start's watch, the window hidden
+    EXPECT_FALSE(platform::doDefaultAction(*form, form->ExitSet));
+    EXPECT_EQ(form->ExitSet.Caption(), "Exit on launch");
+    settleStarts();
+    EXPECT_TRUE(form->ended());
 }
 
 TEST_F(AccessibleItemsTest, TheBackendIsToldOfFocusMovesCaptionsAndLabelsChanging) {

@@ -1,6 +1,7 @@
 #include "platform/runtime/accessible_items.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/form.h"
@@ -28,6 +29,8 @@ std::vector<AccessibleItem> accessibleItems(Form& form, bool windowFocused) {
 
     // Labels that only say something, each put before the first acting label
     // made after it.
+    std::unordered_map<const Label*, std::size_t> actingPlace;
+    for (std::size_t i = 0; i < acting.size(); ++i) actingPlace.emplace(acting[i], i);
     std::vector<std::vector<const Label*>> before(acting.size() + 1);
     const std::vector<Label*>& made = form.labels();
     for (auto it = made.begin(); it != made.end(); ++it) {
@@ -35,8 +38,7 @@ std::vector<AccessibleItem> accessibleItems(Form& form, bool windowFocused) {
         if (label->onClick || !form.reachable(*label)) continue;
         std::size_t place = acting.size();
         for (auto later = it + 1; later != made.end() && place == acting.size(); ++later) {
-            const auto found = std::find(acting.begin(), acting.end(), *later);
-            if (found != acting.end()) place = static_cast<std::size_t>(found - acting.begin());
+            if (const auto found = actingPlace.find(*later); found != actingPlace.end()) place = found->second;
         }
         before[place].push_back(label);
     }

@@ -149,7 +149,10 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         // whose parsing takes most of SDL_Init's time, is left unread. With no
         // session bus named, D-Bus would fork a helper to look for one, for
         // input methods and screen savers this window never uses: it is told
-        // there is none, and nothing forks beside the threads below.
+        // there is none, and nothing forks beside the threads below. A bus
+        // that is named is left alone: D-Bus keeps the first address it reads
+        // for the whole run, and screen readers reach the window through it
+        // (desktop_accessibility.h).
         const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
         std::optional<EnvironmentOverride> noBusSearch;
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
@@ -239,6 +242,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 }
 
 DesktopBackend::~DesktopBackend() {
+    accessibility_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(ownBackdrop_);
@@ -248,6 +252,7 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
+    title_ = look.title;
     const PixelSize size = scaled(look.clientSize, scale_);
     SDL_Rect screen{0, 0, size.width, size.height};
     SDL_GetDisplayBounds(0, &screen);
@@ -336,8 +341,15 @@ void DesktopBackend::runEventLoop(Form& form) {
     if (dirty_) draw();
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
+    // Nor does accessibility, which costs nothing where no bus is.
+    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_);
     SDL_Event event;
     while (true) {
+        // Screen readers' requests first: an action they asked for may start a program to watch.
+        if (accessibility_) {
+            accessibility_->serve();
+            if (form.ended()) return;
+        }
         const std::optional<std::chrono::milliseconds> watchFor = form.watchStarts();
         if (form.ended()) return;
         padFocus_.repeatIfDue(form, SDL_GetTicks64());
@@ -467,6 +479,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    return;
                 default: return;
             }
         default: return;
@@ -485,8 +501,13 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
+    if (accessibility_) accessibility_->refuseWaiting();
     // The box stood over the window.
     dirty_ = true;
+}
+
+void DesktopBackend::accessibleChange(AccessibleChange change, const Label* label) {
+    if (accessibility_) accessibility_->changed(change, label);
 }
 
 void DesktopBackend::draw() {

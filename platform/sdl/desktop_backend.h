@@ -44,7 +44,9 @@
 //   the program ends at once, saying which it tried;
 // - the start watch: while started programs are watched the loop wakes every
 //   20 ms to look at them (SDL offers no wait on a process or descriptor);
-//   otherwise it sleeps until an event.
+//   otherwise it sleeps until an event;
+// - screen readers: the window's labels as ATK objects over AT-SPI
+//   (desktop_accessibility.h), set up after the first frame where a bus is.
 // Lacks:
 // - text input, pointer motion and wheel events;
 // - a change of scale while it runs, a scaled report box;
@@ -53,6 +55,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,6 +66,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/sdl/desktop_accessibility.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -101,6 +105,7 @@ public:
     PicturePtr decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) override;
     void runEventLoop(Form& form) override;
     void showReport(std::string_view title, std::string_view text) override;
+    void accessibleChange(AccessibleChange change, const Label* label) override;
 
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
@@ -146,6 +151,10 @@ private:
     PicturePtr firstPicture_;
 
     SdlText text_;
+
+    // Screen readers' view of the window, once the first frame is up and where a bus is.
+    std::string title_;
+    std::unique_ptr<DesktopAccessibility> accessibility_;
 };
 
 }  // namespace platform

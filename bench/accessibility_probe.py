@@ -1,0 +1,45 @@
+"""Times what a screen reader asks of an idle launcher, over AT-SPI.
+
+  accessibility_probe.py PID
+
+Finds the application of process PID on the accessibility bus, walks its
+window's children once (which makes them), then asks for the window's first
+child's place on the screen 50 times, one request after another, each a round
+trip to the launcher that its cache cannot answer. Prints the median and the
+longest of them in milliseconds. Run with the system's Python (python3-pyatspi)
+on the session bus the launcher was started on."""
+
+import statistics
+import sys
+import time
+
+import pyatspi
+
+
+def main():
+    pid = int(sys.argv[1])
+    deadline = time.monotonic() + 10
+    app = None
+    while app is None:
+        for candidate in pyatspi.Registry.getDesktop(0):
+            if candidate is not None and candidate.get_process_id() == pid:
+                app = candidate
+        if app is None:
+            if time.monotonic() > deadline:
+                sys.exit("accessibility_probe: no application of process %d" % pid)
+            time.sleep(0.1)
+    frame = app[0]
+    for child in frame:
+        child.name
+    first = frame[0].queryComponent()
+    times = []
+    for _ in range(50):
+        start = time.perf_counter()
+        first.getExtents(pyatspi.DESKTOP_COORDS)
+        times.append((time.perf_counter() - start) * 1000)
+        time.sleep(0.02)  # the launcher idle again between requests
+    print("%.2f %.2f" % (statistics.median(times), max(times)))
+
+
+if __name__ == "__main__":
+    main()

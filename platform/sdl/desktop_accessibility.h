@@ -1,0 +1,75 @@
+#pragma once
+// The window as screen readers find it on Linux: ATK objects served over AT-SPI
+// by the ATK bridge, without any toolkit. The application object holds one
+// frame, the window, whose children are the window's accessible items
+// (platform/runtime/accessible_items.h), made as they are first asked for.
+//
+// Implements:
+// - an AtkUtil whose root is the application object, and whose global event
+//   listeners (what the bridge forwards events through) are signal emission
+//   hooks;
+// - for each object: name, role, parent, index, children and states (enabled,
+//   sensitive, visible, showing; focusable and focused for labels that act;
+//   active for the frame while the window has the focus; defunct once gone);
+// - AtkComponent: extents in the screen's, the window's or the parent's
+//   pixels; the child at a point;
+// - AtkAction on labels that act: "click", carried out on the window's loop
+//   once the request has been answered, as a click is; refused while a report
+//   is up;
+// - events: focused as the focus moves or the window gains or loses the focus,
+//   active on the frame, accessible-name when a caption changes,
+//   children-changed when labels come or go.
+// Lacks:
+// - key event listeners; grabbing the focus from a screen reader;
+// - text, bounds-changed events (a screen reader asks for a box when it needs
+//   one).
+//
+// Everything runs on the window's thread. The GLib main context that the
+// bridge's connections live on is served by the window's loop: a
+// DescriptorWatch waits on its descriptors and wakes the loop, which then
+// dispatches it. Set up only where a session or accessibility bus is named in
+// the environment, and said nothing about when it cannot be: the libraries'
+// own messages are silenced.
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/runtime/backend.h"
+
+namespace platform {
+
+class Form;
+
+class DesktopAccessibility {
+public:
+    // Null, having loaded nothing, when no bus is named; null too when the
+    // libraries are missing or the bridge finds no accessibility bus.
+    static std::unique_ptr<DesktopAccessibility> start(Form& form, SDL_Window* window, const std::string& programName,
+                                                       const std::string& title);
+    ~DesktopAccessibility();
+    DesktopAccessibility(const DesktopAccessibility&) = delete;
+    DesktopAccessibility& operator=(const DesktopAccessibility&) = delete;
+
+    // The event type the loop is woken with; it needs no handling beyond serve.
+    Uint32 wakeEvent() const;
+    // Noted, and told at the next serve.
+    void changed(AccessibleChange change, const Label* label);
+    void windowFocused(bool focused);
+    // Called by the loop before each wait: answers the requests that came,
+    // carries out the actions asked for, tells what changed, and readies the
+    // wake for the next request.
+    void serve();
+    // After a modal report: requests that came while it was up are answered,
+    // and every action among them refused.
+    void refuseWaiting();
+
+    struct State;
+
+private:
+    explicit DesktopAccessibility(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

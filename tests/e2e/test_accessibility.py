@@ -1,0 +1,301 @@
+"""What a screen reader finds, over AT-SPI on a session bus of the test's own
+(it runs itself under dbus-run-session): the launcher's application by its
+process id, its window and one child per label in the focus order, their
+roles, names, states and places on the screen at scale 1 and 2; the default
+actions, which do what a click does; the events as the focus moves and the
+launch routine's caption changes. Without a bus the launcher says nothing and
+works as before, loading none of the accessibility libraries."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# A session bus of the test's own, and a runtime directory of its own for the
+# accessibility bus's socket, which would otherwise be the same for every
+# session of the user: tests running side by side would take each other's.
+if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
+    if shutil.which("dbus-run-session") is None:
+        print("skipped: needs dbus-run-session", file=sys.stderr)
+        sys.exit(77)
+    runtime = tempfile.mkdtemp(prefix="launcher-a11y-")
+    try:
+        env = dict(os.environ, LAUNCHER_TEST_OWN_BUS="1", XDG_RUNTIME_DIR=runtime)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        status = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(status)
+
+import harness
+from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT, settle
+
+try:
+    import pyatspi
+    from gi.repository import Gio, GLib
+except ImportError:  # the system's Python has it (python3-pyatspi)
+    print("skipped: needs pyatspi", file=sys.stderr)
+    sys.exit(77)
+
+CLEANUP = 'Delete "Default.msn" files from "Savedata"'
+ROUTINE = "Current launch routine:"
+
+
+def pump(seconds=0.0):
+    """Delivers the AT-SPI events that have come, for a while."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.02)
+
+
+def application_of(pid):
+    """The accessible application of process `pid`, once it has registered."""
+    def found():
+        pump()
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except GLib.Error:
+                pass
+        return None
+    return harness.wait_until(found, "the launcher's application on the accessibility bus", interval=0.2)
+
+
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def states(accessible):
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+class RawCall:
+    """A call to an object of the launcher straight over the accessibility bus,
+    whose answer is waited for later: pyatspi's own calls block."""
+
+    def __init__(self, pid, accessible, interface, method, arguments, answer):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        name = self._name_of(pid)
+        self.answer = None
+        self.bus.call(name, accessible.path, interface, method, arguments, GLib.VariantType(answer),
+                      Gio.DBusCallFlags.NONE, 60000, None, self._answered, None)
+
+    def _call(self, method, arguments, answer):
+        return self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                  arguments, GLib.VariantType(answer), Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    def _name_of(self, pid):
+        for name in self._call("ListNames", None, "(as)")[0]:
+            if name.startswith(":") and self._call("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
+                                                   "(u)")[0] == pid:
+                return name
+        raise AssertionError("the launcher is not on the accessibility bus")
+
+    def _answered(self, bus, result, _):
+        self.answer = bus.call_finish(result).unpack()
+
+    def wait(self):
+        def answered():
+            pump()
+            return self.answer is not None
+        harness.wait_until(answered, "the launcher's answer")
+        return self.answer
+
+
+class Events:
+    """AT-SPI events of some kinds, as they come from the launcher."""
+
+    def __init__(self, test, *kinds):
+        self.seen = []
+        self.kinds = kinds
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self._on, kind)
+        test.addCleanup(self.close)
+
+    def _on(self, event):
+        try:
+            self.seen.append((event.type, event.source.name, event.detail1))
+        except GLib.Error:
+            pass
+
+    def wait_for(self, wanted, what):
+        def found():
+            pump()
+            return wanted in self.seen
+        return harness.wait_until(found, what + " (seen: %r)" % (self.seen,))
+
+    def close(self):
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self._on, kind)
+
+
+class AccessibilityTest(harness.TestCase):
+    def frame_of(self, s):
+        app = application_of(s.launcher.pid)
+        self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
+        self.assertEqual(app.childCount, 1)
+        frame = app[0]
+        self.assertEqual((frame.getRole(), frame.name), (pyatspi.ROLE_FRAME, harness.WINDOW_TITLE))
+        return frame
+
+    def check_tree(self, s, scale):
+        frame = self.frame_of(s)
+        g = s.geometry()
+        self.assertEqual(extents(frame), (g.x, g.y, g.width, g.height))
+
+        def screen(x, y, width, height):
+            return g.x + round(x * scale), g.y + round(y * scale), round(width * scale), round(height * scale)
+
+        children = [frame[i] for i in range(frame.childCount)]
+        rows = [(c.getRole(), c.name) for c in children]
+        self.assertEqual(rows, [
+            (pyatspi.ROLE_PUSH_BUTTON, "Game"),
+            (pyatspi.ROLE_PUSH_BUTTON, "Setup"),
+            (pyatspi.ROLE_LABEL, ROUTINE),
+            (pyatspi.ROLE_PUSH_BUTTON, "Minimise on launch"),
+            (pyatspi.ROLE_PUSH_BUTTON, CLEANUP),
+            (pyatspi.ROLE_PUSH_BUTTON, "Minimise"),
+            (pyatspi.ROLE_PUSH_BUTTON, "EXIT"),
+        ])
+        # Fixed boxes exactly; auto-sized ones from their corner, their size
+        # being the fonts' (larger at scale 2, where text is rendered larger).
+        self.assertEqual(extents(children[2]), screen(*CAPTION_BOX))
+        self.assertEqual(extents(children[4]), screen(*CLEANUP_BOX))
+        # A program label's corner from its place in twips, as the window rounds it.
+        programs = [(g.x + round(240 * scale / 15), g.y + round((750 + 500 * k) * scale / 15)) for k in range(2)]
+        fixed = [screen(*corner, 0, 0)[:2] for corner in (EXITSET_AT, MINIMISE_AT, EXIT_AT)]
+        for child, corner in zip([children[0], children[1], children[3], children[5], children[6]], programs + fixed):
+            x, y, width, height = extents(child)
+            self.assertEqual((x, y), corner, child.name)
+            self.assertTrue(10 * scale < width < 260 * scale and 8 * scale < height < 50 * scale, (child.name, width))
+            self.assertLessEqual(x + width, g.x + g.width)
+            self.assertLessEqual(y + height, g.y + g.height)
+        for index, child in enumerate(children):
+            self.assertEqual(child.getIndexInParent(), index)
+            self.assertEqual(child.parent.name, harness.WINDOW_TITLE)
+            acts = child.getRole() == pyatspi.ROLE_PUSH_BUTTON
+            self.assertEqual("focusable" in states(child), acts, child.name)
+            self.assertEqual(child.queryAction().nActions if acts else 0, 1 if acts else 0)
+        self.assertNotIn("Action", pyatspi.listInterfaces(children[2]))
+        # A fresh window's focus is on the first label; the window has it.
+        self.assertIn("focused", states(children[0]))
+        self.assertEqual([c.name for c in children if "focused" in states(c)], ["Game"])
+        self.assertIn("active", states(frame))
+        # The child at a label's centre is that label.
+        x, y, width, height = extents(children[4])
+        hit = frame.queryComponent().getAccessibleAtPoint(x + width // 2, y + height // 2, pyatspi.DESKTOP_COORDS)
+        self.assertEqual(hit.name, CLEANUP)
+        return frame
+
+    def test_tree_roles_names_states_and_places(self):
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game)
+        self.check_tree(s, 1)
+        self.assertEqual(s.stderr(), "")
+
+    def test_tree_at_scale_2(self):
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game, screen=(1920, 1200), resources="Xft.dpi: 192")
+        self.assertEqual(s.geometry().width, 1580)
+        self.check_tree(s, 2)
+
+    def test_actions_do_what_a_click_does_and_changes_are_signalled(self):
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game)
+        frame = self.frame_of(s)
+        events = Events(self, "object:state-changed:focused", "object:property-change:accessible-name",
+                        "window:activate", "window:deactivate")
+
+        # The routine cycles, and its name changes with an event.
+        routine = frame[3]
+        action = routine.queryAction()
+        self.assertEqual(action.getName(0), "click")
+        self.assertTrue(action.doAction(0))
+        events.wait_for(("object:property-change:accessible-name", "Just launch", 0), "the routine's new name")
+        self.assertEqual(routine.name, "Just launch")
+
+        # A program label's action starts its program, under the routine chosen.
+        self.assertTrue(frame[1].queryAction().doAction(0))
+        records = game.wait_for_records(1, "the start from Setup's action")
+        self.assertRecordedStart(records[0], game, "Setup.exe")
+        settle(0.3)
+        self.assertEqual(s.wm_state(), "Normal", "Just launch keeps the window")
+
+        # Tab moves the focus to the next label; the screen reader hears it.
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+        s.x("xdotool", "key", "Tab")  # the first key only shows the focus
+        s.x("xdotool", "key", "Tab")
+        events.wait_for(("object:state-changed:focused", "Setup", 1), "the focus on Setup")
+        self.assertIn(("object:state-changed:focused", "Game", 0), events.seen)
+        self.assertIn("focused", states(frame[1]))
+
+        # The cleanup with no Savedata reports, as a click does, and goes on.
+        os.rmdir(game.file("Savedata"))
+        self.assertTrue(frame[4].queryAction().doAction(0))
+        report = s.wait_for_report()
+        self.assertReportOnStderr(s, 76)
+        # An action asked for while the report is up is refused, not kept for later.
+        refused = RawCall(s.launcher.pid, routine, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)),
+                          "(b)")
+        settle(0.5)
+        s.dismiss_report(report)
+        refused.wait()  # the bridge answers before the action is carried out, or not
+        settle(0.5)
+        self.assertEqual(routine.name, "Just launch")
+        self.assertEqual(s.reports(), [])
+        # One after it is taken.
+        self.assertTrue(routine.queryAction().doAction(0))
+        events.wait_for(("object:property-change:accessible-name", "Exit on launch", 0), "the routine cycled again")
+        self.assertTrue(routine.queryAction().doAction(0))
+        events.wait_for(("object:property-change:accessible-name", "Minimise on launch", 0), "back at the first")
+
+        # Minimise's action minimises; the window's losing and regaining the
+        # focus is heard.
+        self.assertTrue(frame[5].queryAction().doAction(0))
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+        events.wait_for(("window:deactivate", harness.WINDOW_TITLE, 0), "the window's deactivation")
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+        events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+        harness.wait_until(lambda: "active" in states(frame), "the frame active again")
+
+        # EXIT's action ends the launcher.
+        self.assertTrue(frame[6].queryAction().doAction(0))
+        self.assertEqual(s.wait_for_exit(), 0)
+
+    def test_no_bus_nothing_said_nothing_loaded(self):
+        for absent in [{}, {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"}]:
+            with self.subTest(bus=absent):
+                game = self.game(["Game.exe"])
+                s = self.session(game, start=False)
+                for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+                    s.launcher_env.pop(name, None)
+                s.launcher_env.update(absent)
+                s.start()
+                settle(0.5)
+                with open("/proc/%d/maps" % s.launcher.pid) as maps:
+                    loaded = maps.read()
+                if not absent:
+                    self.assertNotIn("libatk", loaded)
+                s.step_routine()
+                s.click(harness.label_point(0))
+                game.wait_for_records(1)
+                s.click(EXIT_POINT)
+                self.assertEqual(s.wait_for_exit(), 0)
+                self.assertEqual(s.stderr(), "")
+
+
+if __name__ == "__main__":
+    harness.main()
