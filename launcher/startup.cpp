@@ -122,12 +122,22 @@ void Form1::makeProgramLabels(std::vector<std::string> files) {
 }
 
 // Points File1 at the default mission files. Each setting is made even when
-// Savedata is missing, so that the cleanup works once the directory exists; the
-// failure is reported once.
+// Savedata is missing, so that the cleanup works once the directory exists.
+// Only the cleanup needs the folder: a game without one starts silently, and
+// the cleanup reports it when asked for. Any other failure is reported once.
 void Form1::readyDefaultMissionList() {
     FirstFailure failure;
-    failure.attempt([this] { File1.setPath(Mydir + kSavedataPath); });
-    failure.attempt([this] { File1.setPattern(kDefaultMissionPattern); });
-    failure.attempt([this] { File1.Refresh(); });
+    const auto unlessMissing = [](auto&& statement) {
+        return [statement] {
+            try {
+                statement();
+            } catch (const RuntimeError& error) {
+                if (error.number() != platform::errors::pathNotFound().number()) throw;
+            }
+        };
+    };
+    failure.attempt(unlessMissing([this] { File1.setPath(Mydir + kSavedataPath); }));
+    failure.attempt(unlessMissing([this] { File1.setPattern(kDefaultMissionPattern); }));
+    failure.attempt(unlessMissing([this] { File1.Refresh(); }));
     failure.raise();
 }

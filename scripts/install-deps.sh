@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-liberation2 fonts-dejavu-core
+  fonts-noto-core  # with the two above, the font sets the captions are checked with
   libgtest-dev
   # accessibility: ATK's and GLib's headers (the libraries are loaded at run time),
   # and the accessibility bus, its bridge and the Python client the tests use

@@ -148,9 +148,7 @@ TEST_F(AccessibleItemsTest, FocusedIsTheKeyboardFocusWhileTheWindowHasTheFocus) 
     // A fresh window: the first label, before any key is pressed.
     EXPECT_EQ(focused(), "Game");
     EXPECT_EQ(focused(false), "none");
-    form->moveFocus(platform::FocusMove::Next);  // only shows it
-    EXPECT_EQ(focused(), "Game");
-    form->moveFocus(platform::FocusMove::Next);
+    form->moveFocus(platform::FocusMove::Next);  // the first key acts
     EXPECT_EQ(focused(), "Setup");
     form->moveFocus(platform::FocusMove::Next);
     EXPECT_EQ(focused(), "Minimise on launch");  // Label2 takes no focus
@@ -254,7 +252,7 @@ TEST_F(AccessibleItemsTest, TheBackendIsToldOfFocusMovesCaptionsAndLabelsChangin
     EXPECT_TRUE(wasTold({AccessibleChange::ItemsChanged, &form->Label1(1)}));
 
     backend.accessibleChanges.clear();
-    form->moveFocus(platform::FocusMove::Next);  // shown where it stands: no move
+    form->moveFocus(platform::FocusMove::First);  // shown where it stands: no move
     form->moveFocus(platform::FocusMove::Next);
     form->moveFocus(platform::FocusMove::Up);    // to the top of the column
     form->moveFocus(platform::FocusMove::Up);    // at the edge: no move

@@ -70,9 +70,7 @@ TEST(DesktopGamepad, APadPluggedInWhileRunningMovesAndActivatesTheFocus) {
             std::this_thread::sleep_for(100ms);
         };
         std::this_thread::sleep_for(700ms);  // found at the next look
-        button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // shows the focus on the first label
-        button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
-        button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // to the second
+        button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // the first press acts: to the second
         button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
         stickY(-8000);  // in the dead zone
         stickY(0);

@@ -47,13 +47,14 @@ TEST_F(KeyboardFocusTest, TabGoesThroughProgramsThenCaptionsAndWrapsAround) {
     for (int k = 0; k < 30; ++k) expected.push_back("Label1(" + std::to_string(k) + ")");
     for (const char* caption : {"ExitSet", "Label3", "MinLabel", "ExitLabel"}) expected.push_back(caption);
 
-    form->moveFocus(FocusMove::Next);  // the first key only shows where the focus is
-    std::vector<std::string> forward{focused()};
-    for (std::size_t k = 1; k <= expected.size(); ++k) {
+    // The focus stands on the first label from the start: the first Tab
+    // already goes on to the second.
+    std::vector<std::string> forward;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
         form->moveFocus(FocusMove::Next);
         forward.push_back(focused());
     }
-    std::vector<std::string> wrapped = expected;
+    std::vector<std::string> wrapped(expected.begin() + 1, expected.end());
     wrapped.push_back(expected.front());
     EXPECT_EQ(forward, wrapped);
 
@@ -119,26 +120,89 @@ TEST_F(KeyboardFocusTest, ArrowsMoveInTheGridAndToTheCaptions) {
     }
 }
 
-TEST_F(KeyboardFocusTest, DrawnFromTheFirstKeyUntilAPointerPress) {
+// Every key acts from the first one on, as in a dialog of the home platform:
+// the focus stands on the first label from the start, hidden until a key.
+TEST_F(KeyboardFocusTest, EveryKeyActsFromWhereTheFocusStandsAndShowsIt) {
+    struct Case {
+        const char* what;
+        std::vector<FocusMove> moves;  // on a fresh window
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"Tab", {FocusMove::Next}, "Label1(1)"},
+        {"Down", {FocusMove::Down}, "Label1(1)"},
+        {"Shift+Tab", {FocusMove::Previous}, "ExitLabel"},
+        {"End", {FocusMove::Last}, "Label1(2)"},
+        {"Home", {FocusMove::First}, "Label1(0)"},
+        {"Up at the top", {FocusMove::Up}, "Label1(0)"},
+        {"Right", {FocusMove::Right}, "ExitSet"},
+        {"Tab, Tab", {FocusMove::Next, FocusMove::Next}, "Label1(2)"},
+    };
+    addProgram("Alpha.exe");
+    addProgram("Beta.exe");
+    addProgram("Gamma.exe");
+    for (const Case& c : cases) {
+        start();
+        EXPECT_EQ(focused(), "none") << "a mouse user never sees it";
+        for (const FocusMove move : c.moves) form->moveFocus(move);
+        EXPECT_EQ(focused(), c.focused) << c.what;
+    }
+}
+
+TEST_F(KeyboardFocusTest, EnterOnAFreshWindowStartsTheFirstProgram) {
     addProgram("Alpha.exe");
     addProgram("Beta.exe");
     start();
-    EXPECT_EQ(focused(), "none") << "a mouse user never sees it";
+    form->ExitSet.setCaption("Just launch");
+    form->activateFocus();
+    EXPECT_EQ(focused(), "Label1(0)") << "the key shows where it acted";
+    const auto started = waitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), home / "Alpha.exe");
+}
 
-    // The first key, whichever it is, shows the focus and does nothing else.
-    form->moveFocus(FocusMove::Down);
-    EXPECT_EQ(focused(), "Label1(0)");
+TEST_F(KeyboardFocusTest, APointerPressHidesTheFocusAndTheNextKeyActsFromWhereItWas) {
+    addProgram("Alpha.exe");
+    addProgram("Beta.exe");
+    addProgram("Gamma.exe");
+    start();
+    form->ExitSet.setCaption("Just launch");
     form->moveFocus(FocusMove::Down);
     EXPECT_EQ(focused(), "Label1(1)");
 
-    // A press anywhere hides it; it stays where it was, and the next key
-    // shows it there again.
     pressAt({5, 5});
     releaseAt({5, 5});
     EXPECT_EQ(focused(), "none");
+    form->moveFocus(FocusMove::Down);
+    EXPECT_EQ(focused(), "Label1(2)") << "the move is made from where the focus stood";
+
+    pressAt({5, 5});
+    releaseAt({5, 5});
     form->activateFocus();
-    EXPECT_EQ(focused(), "Label1(1)");
-    EXPECT_TRUE(recordsAfterGrace().empty()) << "Enter on a focus not shown starts nothing";
+    EXPECT_EQ(focused(), "Label1(2)");
+    const auto started = waitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), home / "Gamma.exe");
+}
+
+// The window is the same 11850 x 8745 twips at every scale, and so is what a
+// click reaches: every label stays in the focus's way.
+TEST_F(KeyboardFocusTest, EveryLabelAClickReachesIsInTheOrderAtEveryScale) {
+    for (int k = 0; k < 60; ++k) addFile(programFile(k));
+    std::vector<std::string> expected;
+    for (int k = 0; k < 56; ++k) expected.push_back("Label1(" + std::to_string(k) + ")");
+    for (const char* caption : {"ExitSet", "Label3", "MinLabel", "ExitLabel"}) expected.push_back(caption);
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f, 4.0f, 0.75f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        backend.desktopScale = scale;
+        start();
+        std::vector<std::string> order;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            form->moveFocus(k == 0 ? FocusMove::First : FocusMove::Next);
+            order.push_back(focused());
+        }
+        EXPECT_EQ(order, expected);
+    }
 }
 
 TEST_F(KeyboardFocusTest, OnlyLabelsAClickCanReach) {
@@ -253,7 +317,9 @@ TEST_F(KeyboardFocusTest, KeysAndAPadReachTheFormAsMovesAndOneActivation) {
     platform::pressKey(*form, FocusKey::Down, {.alt = true}, false);
     EXPECT_EQ(focused(), "none") << "a key with Alt held does nothing, not even show the focus";
     platform::pressKey(*form, FocusKey::Down, {}, false);
-    EXPECT_EQ(focused(), "Label1(0)") << "the first key only shows the focus";
+    EXPECT_EQ(focused(), "Label1(1)") << "the first key acts, and shows the focus";
+    platform::pressKey(*form, FocusKey::Home, {}, false);
+    EXPECT_EQ(focused(), "Label1(0)");
 
     platform::PadFocus pad;
     platform::PadInput down;

@@ -50,6 +50,36 @@ TEST(ScreenFit, WindowSizeAtEachScale) {
     for (const Case& c : cases) EXPECT_EQ(scaled({790, 583}, c.scale), c.size) << c.scale;
 }
 
+TEST(ScreenFit, TheWindowTakesTheLargestQuarterAtWhichItFitsTheWorkArea) {
+    struct Case {
+        const char* what;
+        float desktop;
+        PixelSize area;
+        float scale;
+    };
+    const Case cases[] = {
+        {"96 dpi on a screen it fits: as it is", 1.0f, {1280, 1024}, 1.0f},
+        {"just large enough", 1.0f, {790, 583}, 1.0f},
+        {"one pixel too low", 1.0f, {790, 582}, 0.75f},
+        {"640 x 480", 1.0f, {640, 480}, 0.75f},
+        {"below the smallest step: the smallest", 1.0f, {320, 240}, 0.5f},
+        {"scale 2 on 1280 x 1024", 2.0f, {1280, 1024}, 1.5f},
+        {"200 % on 1920 x 1080", 2.0f, {1920, 1080}, 1.75f},
+        {"scale 2 on a screen it fits", 2.0f, {1920, 1200}, 2.0f},
+        {"125 % on 1024 x 768 below a panel", 1.25f, {1024, 728}, 1.0f},
+        {"scale 4 on 3840 x 2160", 4.0f, {3840, 2160}, 3.5f},
+        {"scale 1.5 on 800 x 600", 1.5f, {800, 600}, 1.0f},
+        {"a work area of no size: the desktop's", 2.0f, {0, 0}, 2.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fittingScale(c.desktop, {790, 583}, c.area), c.scale) << c.what;
+        const PixelSize size = scaled({790, 583}, c.scale);
+        if (c.scale > kSmallestFittedScale && c.area.width > 0) {
+            EXPECT_TRUE(size.width <= c.area.width && size.height <= c.area.height) << c.what;
+        }
+    }
+}
+
 TEST(ScreenFit, FirstPlaceIsCentredButNeverOffTheScreen) {
     struct Case {
         const char* what;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_text.h"
+#include "window/form1_definition.h"
 
 using namespace platform;
 
@@ -130,6 +131,40 @@ TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {
         EXPECT_GE(ink.y, c.box.y) << c.what;
         EXPECT_LE(ink.x + ink.w, std::min(c.box.x + c.box.w, c.box.x + size.width + 1)) << c.what;
         EXPECT_LE(ink.y + ink.h, std::min(c.box.y + c.box.h, c.box.y + size.height)) << c.what;
+    }
+}
+
+// An auto-sized label's box, measured at 96 dpi and drawn at the desktop's
+// scale, holds every pixel of its text, the overhang of a last italic letter
+// too: drawn in it, the text shows as it does with room to spare.
+TEST_F(SdlTextTest, AMeasuredBoxHoldsTheWholeTextAtEveryScale) {
+    struct Case {
+        Font font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {labelFont(9.75f), "Editor"},   {labelFont(9.75f), "Mission Editor"}, {labelFont(9.75f), "Readme Viewer"},
+        {labelFont(9.75f), "Setup"},    {labelFont(9.75f), "fff"},            {labelFont(13.5f, 400), "Just launch"},
+        {labelFont(18.0f, 400), "Minimise"}, {labelFont(24.0f), "EXIT"},
+    };
+    for (const float scale : {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 4.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.font.sizePoints) + " pt at " + std::to_string(scale));
+            const PixelSize measured = text.measureAt(c.font, c.text, scale);
+            // As the window places a label's box: in twips, then in pixels at its scale.
+            const SDL_Rect box{10, 10, toPixels(toTwips(measured.width), scale), toPixels(toTwips(measured.height), scale)};
+            Font drawn = c.font;
+            drawn.sizePoints *= scale;
+            blank(box.w * 2 + 40, box.h * 2 + 40);
+            text.drawInBox(surface, {box.x, box.y, box.w * 2, box.h * 2}, drawn, 0x00FFFFFF, c.text, false, Alignment::Left);
+            const SDL_Rect whole = inked();
+            blank(box.w * 2 + 40, box.h * 2 + 40);
+            text.drawInBox(surface, box, drawn, 0x00FFFFFF, c.text, false, Alignment::Left);
+            const SDL_Rect clipped = inked();
+            EXPECT_TRUE(whole.x == clipped.x && whole.y == clipped.y && whole.w == clipped.w && whole.h == clipped.h)
+                << "ink " << whole.x << "," << whole.y << " " << whole.w << "x" << whole.h << " cut to " << clipped.w << "x"
+                << clipped.h << " by a box of " << box.w << "x" << box.h;
+        }
     }
 }
 
@@ -312,6 +347,100 @@ TEST(SdlTextWithoutConfiguredFonts, FontsComeFromTheDesktopsFontFoldersOrTheFail
                 EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
                 EXPECT_NE(why.find("no font"), std::string::npos) << why;
                 EXPECT_NE(why.find((empty / "fonts").string()), std::string::npos) << "names where it looked: " << why;
+            }
+        }
+    }
+    fs::remove_all(root);
+}
+
+// The window's two boxes of fixed size, laid out for one face's widths, hold
+// their whole captions with each common font set alone and with all of them:
+// drawn in its box, a caption shows as it does with room to spare below it,
+// and all of it inside the box. Where the face of today's layout is installed,
+// the captions keep it.
+TEST(SdlTextFontSets, NoCaptionOfAFixedBoxIsCutWithAnyCommonFontSet) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "font-sets-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    // Debian's packages of each set; DejaVu as its core package has it, without
+    // the condensed faces of its extra package.
+    const fs::path dejavu = "/usr/share/fonts/truetype/dejavu", noto = "/usr/share/fonts/truetype/noto",
+                   liberation = "/usr/share/fonts/truetype/liberation2";
+    const fs::path dejavuCore = root / "dejavu-core";
+    fs::create_directories(dejavuCore);
+    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                             "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}) {
+        ASSERT_TRUE(fs::exists(dejavu / file)) << "fonts-dejavu-core is installed";
+        fs::create_symlink(dejavu / file, dejavuCore / file);
+    }
+    ASSERT_TRUE(fs::exists(noto / "NotoSans-BoldItalic.ttf")) << "fonts-noto-core is installed";
+    ASSERT_TRUE(fs::exists(liberation / "LiberationSans-BoldItalic.ttf")) << "fonts-liberation2 is installed";
+
+    struct FontSet {
+        const char* what;
+        std::vector<fs::path> folders;
+        bool layoutFace;  // the face the window was laid out for is among them
+    };
+    const FontSet sets[] = {
+        {"DejaVu only", {dejavuCore}, false},
+        {"Noto only", {noto}, false},
+        {"Liberation only", {liberation}, true},
+        {"all of them", {dejavu, noto, liberation}, true},
+    };
+    using window::kLabels;
+    for (const FontSet& set : sets) {
+        const fs::path configuration = root / (std::string(set.what) + ".conf");
+        {
+            std::ofstream conf(configuration);
+            conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+            for (const fs::path& folder : set.folders) conf << "  <dir>" << folder.string() << "</dir>\n";
+            conf << "  <cachedir>" << (root / "cache").string() << "</cachedir>\n"
+                 << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n";
+        }
+        const EnvironmentFor environment({{"FONTCONFIG_FILE", configuration.string()}});
+        SdlText text([](const std::string& what, const std::string& why) { throw TextFailure(what + ": " + why); });
+        text.loadConfiguration();
+        for (const window::LabelDefinition& label : {kLabels.Label2, kLabels.Label3}) {
+            for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+                SCOPED_TRACE(std::string(set.what) + ", " + std::string(label.name) + " at " + std::to_string(scale));
+                Font font;
+                font.sizePoints = label.sizePoints * scale;
+                font.weight = label.weight;
+                font.italic = label.italic;
+                const std::string caption(label.caption);
+                const SDL_Rect box{20, 20, toPixels(label.width, scale), toPixels(label.height, scale)};
+                const Font fitted = text.fittedFont(font, caption, {box.w, box.h});
+                if (set.layoutFace) {
+                    EXPECT_EQ(fitted.face, font.face);
+                    EXPECT_EQ(fitted.sizePoints, font.sizePoints);
+                }
+                // In its box, and with room to spare below it.
+                SDL_Rect ink[2];
+                for (int room = 0; room < 2; ++room) {
+                    SDL_Surface* surface =
+                        SDL_CreateRGBSurfaceWithFormat(0, box.w + 40, box.h * 4 + 40, 32, SDL_PIXELFORMAT_ARGB8888);
+                    SDL_FillRect(surface, nullptr, 0xFF000000);
+                    const SDL_Rect drawnIn{box.x, box.y, box.w, room == 0 ? box.h : box.h * 4};
+                    text.drawInBox(surface, drawnIn, room == 0 ? font : fitted, 0x00FFFFFF, caption, true,
+                                   label.alignment);
+                    int left = surface->w, top = surface->h, right = -1, bottom = -1;
+                    for (int y = 0; y < surface->h; ++y) {
+                        const auto* row =
+                            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+                        for (int x = 0; x < surface->w; ++x) {
+                            if ((row[x] & 0x00FFFFFF) == 0) continue;
+                            left = std::min(left, x), right = std::max(right, x);
+                            top = std::min(top, y), bottom = std::max(bottom, y);
+                        }
+                    }
+                    ink[room] = {left, top, right - left + 1, bottom - top + 1};
+                    SDL_FreeSurface(surface);
+                }
+                EXPECT_TRUE(ink[0].x == ink[1].x && ink[0].y == ink[1].y && ink[0].w == ink[1].w && ink[0].h == ink[1].h)
+                    << "drawn " << ink[0].w << "x" << ink[0].h << " of " << ink[1].w << "x" << ink[1].h << " in "
+                    << fitted.face << " at " << fitted.sizePoints << " pt";
+                EXPECT_LE(ink[1].y + ink[1].h, box.y + box.h) << "all of it in the box";
             }
         }
     }

@@ -104,23 +104,28 @@ TEST_F(StartupTest, BrokenReplacementBackgroundIsReportedAndStartupGoesOn) {
     EXPECT_TRUE(backend.shown);
 }
 
-TEST_F(StartupTest, MissingSavedataIsReportedAndTheCleanupWorksOnceItExists) {
+// Only the cleanup needs Savedata: a game without one starts silently, and the
+// cleanup says the folder is missing, making none and deleting nothing.
+TEST_F(StartupTest, MissingSavedataIsReportedByTheCleanupAloneAndTheCleanupWorksOnceItExists) {
     fs::remove(home / "Savedata");
     addProgram("Game.exe");
+    addFile("Default.msn");
     start();
-    ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_TRUE(isReport(backend.reports[0], 76, "Path not found"));
+    EXPECT_TRUE(backend.reports.empty()) << backend.reports.front();
     EXPECT_TRUE(backend.shown);
     EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
 
     click(form->Label3);
-    EXPECT_EQ(backend.reports.size(), 2u);
-    EXPECT_TRUE(isReport(backend.reports[1], 76));
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_TRUE(isReport(backend.reports[0], 76, "Path not found"));
+    EXPECT_NE(backend.reports[0].find((home / "Savedata").string()), std::string::npos) << backend.reports[0];
+    EXPECT_FALSE(fs::exists(home / "Savedata")) << "no folder is made";
+    EXPECT_TRUE(exists("Default.msn"));
 
     addFile("Savedata/Default.msn");
     addFile("Savedata/Keep.msn");
     click(form->Label3);
-    EXPECT_EQ(backend.reports.size(), 2u);
+    EXPECT_EQ(backend.reports.size(), 1u);
     EXPECT_FALSE(exists("Savedata/Default.msn"));
     EXPECT_TRUE(exists("Savedata/Keep.msn"));
 }

@@ -98,19 +98,31 @@ void Form::pointerReleased(const PointerEvent& event) {
     }
 }
 
+// A key always acts, from where the focus stands, and shows the focus as it
+// does: a fresh window has it on the first label, not yet drawn, and a pointer
+// press hides it without moving it.
 void Form::moveFocus(FocusMove move) {
-    if (ended_ || showFocus() || drawnFocus() == nullptr) return;
-    const Label* target = focusTarget(reachableFocusOrder(), focus_, move);
-    if (target == focus_) return;
+    if (ended_) return;
+    const Label* from = keyboardFocus();
+    if (from == nullptr) return;
+    const Label* target = focusTarget(reachableFocusOrder(), from, move);
+    const bool moved = target != from;
     focus_ = target;
+    focusShown_ = true;
     backend_.invalidate();
-    focusMoved();
+    if (moved) focusMoved();
 }
 
 void Form::activateFocus() {
-    if (ended_ || showFocus()) return;
-    const Label* focused = drawnFocus();
-    if (focused == nullptr || !focused->onClick) return;
+    if (ended_) return;
+    const Label* focused = keyboardFocus();
+    if (focused == nullptr) return;
+    focus_ = focused;
+    if (!focusShown_) {
+        focusShown_ = true;
+        backend_.invalidate();
+    }
+    if (!focused->onClick) return;
     // The handler may unload the label it runs for.
     const std::function<void()> handler = focused->onClick;
     runHandler([&] { handler(); });
@@ -118,20 +130,6 @@ void Form::activateFocus() {
 
 const Label* Form::drawnFocus() const {
     return focusShown_ && focus_ != nullptr && canTakeFocus(*focus_) ? focus_ : nullptr;
-}
-
-bool Form::showFocus() {
-    if (drawnFocus() != nullptr) return false;
-    const FocusOrder order = reachableFocusOrder();
-    const Label* target = focusTarget(order, focus_, FocusMove::First);
-    // A focus still standing on a label that can take it stays there.
-    if (focus_ != nullptr && canTakeFocus(*focus_)) target = focus_;
-    if (target == nullptr) return false;
-    // The focus stood there already, not drawn: no move.
-    focus_ = target;
-    focusShown_ = true;
-    backend_.invalidate();
-    return true;
 }
 
 // Only where a click can go: a shown label with some of its box in the window.

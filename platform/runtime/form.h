@@ -79,14 +79,14 @@ public:
     void pointerPressed(const PointerEvent& event);
     void pointerReleased(const PointerEvent& event);
 
-    // Keyboard and gamepad requests from the backend. While the focus is not
-    // drawn, a request only draws it where it is: nothing is started or deleted
-    // by a key pressed without seeing where the focus stands.
+    // Keyboard and gamepad requests from the backend. The focus stands on the
+    // first label from the start; every request acts from where it stands and
+    // draws it.
     void moveFocus(FocusMove move);
     // Does what a click on the focused label does.
     void activateFocus();
     // The label the backend draws the focus around: none until the first key
-    // press, and none again after a pointer press.
+    // press, and none again after a pointer press, which leaves it standing.
     const Label* drawnFocus() const;
 
     // Every label, bottom to top (creation order), for drawing and hit testing.
@@ -144,9 +144,6 @@ private:
     Single toTwips(int pixels) const;
     bool canTakeFocus(const Label& label) const;
     void focusMoved();
-    // Draws the focus, where it is or on the first label; false when no label
-    // can take it or it was drawn already.
-    bool showFocus();
 
     Backend& backend_;
     FormSettings settings_;

@@ -47,6 +47,30 @@ PixelSize scaled(PixelSize size, float scale) {
             static_cast<int>(std::lround(static_cast<float>(size.height) * scale))};
 }
 
+PixelSize unscaledToHold(PixelSize size, float scale) {
+    const auto unscaled = [scale](int pixels) {
+        const int rounded = static_cast<int>(std::ceil(static_cast<float>(pixels) / scale));
+        // The division may land a hair above a whole number.
+        return static_cast<float>(rounded - 1) * scale >= static_cast<float>(pixels) ? rounded - 1 : rounded;
+    };
+    return {unscaled(size.width), unscaled(size.height)};
+}
+
+// Whatever cannot be reached off the screen, the captions, Minimise and EXIT at
+// the window's right and bottom, stays in reach.
+float fittingScale(float desktopScale, PixelSize window, PixelSize area) {
+    if (area.width <= 0 || area.height <= 0) return desktopScale;
+    const auto fits = [&](float scale) {
+        const PixelSize size = scaled(window, scale);
+        return size.width <= area.width && size.height <= area.height;
+    };
+    if (fits(desktopScale)) return desktopScale;
+    float scale = std::floor(desktopScale * 4.0f) / 4.0f;
+    if (scale == desktopScale) scale -= 0.25f;
+    while (scale > kSmallestFittedScale && !fits(scale)) scale -= 0.25f;
+    return std::max(scale, kSmallestFittedScale);
+}
+
 PixelPoint firstPlace(PixelPoint areaOrigin, PixelSize areaSize, PixelSize window) {
     return {areaOrigin.x + std::max(0, (areaSize.width - window.width) / 2),
             areaOrigin.y + std::max(0, (areaSize.height - window.height) / 2)};

@@ -253,10 +253,13 @@ DesktopBackend::~DesktopBackend() {
 void DesktopBackend::createWindow(const WindowLook& look) {
     backColour_ = look.backColour;
     title_ = look.title;
+    // The work area, which the desktop's panels leave; the whole display where
+    // the window system does not tell.
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = {0, 0, 0, 0};
+    scale_ = fittingScale(scale_, look.clientSize, {area.w, area.h});
     const PixelSize size = scaled(look.clientSize, scale_);
-    SDL_Rect screen{0, 0, size.width, size.height};
-    SDL_GetDisplayBounds(0, &screen);
-    const PixelPoint place = firstPlace({screen.x, screen.y}, {screen.w, screen.h}, size);
+    const PixelPoint place = firstPlace({area.x, area.y}, {area.w, area.h}, size);
     window_ = SDL_CreateWindow(look.title.c_str(), place.x, place.y, size.width, size.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (window_ == nullptr) fail("cannot create the window", SDL_GetError());
@@ -311,6 +314,7 @@ void DesktopBackend::restoreWindow() {
     }
     if (knownMinimised()) {
         SDL_RestoreWindow(window_);
+        restoring_ = true;
     } else {
         restoreOnceMinimised_ = true;
     }
@@ -321,7 +325,7 @@ void DesktopBackend::repaintNow() {
 }
 
 PixelSize DesktopBackend::measureText(const Font& font, std::string_view text) {
-    return text_.measure(font, text);
+    return text_.measureAt(font, text, scale_);
 }
 
 PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
@@ -477,7 +481,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     minimised_ = false;
                     dirty_ = true;
                     return;
-                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_EXPOSED: restoring_ = false; [[fallthrough]];
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -489,8 +493,28 @@ void DesktopBackend::handle(const SDL_Event& event) {
     }
 }
 
+// A restored window comes back unpainted, in the window system's own time, and
+// nothing is drawn while a report box is up: the window is drawn once it is
+// back (or a moment has passed), so the box never stands over a black window.
+void DesktopBackend::drawOnceRestored() {
+    const Uint64 until = SDL_GetTicks64() + kMinimiseWaitMs;
+    while (restoring_ && SDL_GetTicks64() < until) {
+        SDL_PumpEvents();
+        SDL_Event events[32];
+        const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < count; ++i) {
+            if (events[i].window.event == SDL_WINDOWEVENT_EXPOSED) restoring_ = false;
+        }
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) restoring_ = true;
+        if (restoring_) SDL_Delay(5);
+    }
+    restoring_ = false;
+    draw();
+}
+
 void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     std::cerr << title << ": " << text << '\n';
+    if (shown_ && form_ != nullptr && (restoring_ || dirty_)) drawOnceRestored();
     {
         const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),

@@ -7,22 +7,26 @@
 // backend translates SDL's events and draws.
 //
 // Implements:
-// - the window: created hidden, shown on request, first placed centred on the
-//   first display with its top-left corner on it; its icon; position, move,
+// - the window: created hidden, shown on request, at the largest quarter of the
+//   desktop's scale at which it fits the first display's work area (down to a
+//   half), first placed centred in that area; its icon; position, move,
 //   minimise and restore (a restore asked for before a minimise took effect is
 //   carried out once it has);
 // - drawing: the back colour, the form's picture at the top left, the labels
 //   (transparent, clipped to their boxes; one line when auto-sized, else
 //   wrapped at spaces and aligned line by line) and the focus as a dotted
-//   rectangle; again on expose and restore;
+//   rectangle; again on expose and restore, and before a report box shows,
+//   once back on the screen where it was just restored;
 // - a scaled desktop (GDK_SCALE or Xft.dpi, read once at start): the window
 //   drawn that many times larger, the picture enlarged smoothly, the text
-//   rendered at the larger size and measured at 96 dpi;
+//   rendered at the larger size and measured there, given at 96 dpi rounded
+//   up so that each box holds its whole text;
 // - text: measuring; characters a face lacks taken from another face that has
 //   them; bytes that are not UTF-8 shown as replacement marks; with no font at
 //   all, or a font set-up not finished within 5 s, what was looked for and
 //   where, and what to install, in a message box wrapped to the screen before
-//   the program ends;
+//   the program ends; a caption wrapped in a fixed box that its face cannot
+//   hold drawn in another common face, or smaller;
 // - the mouse: presses and releases of the left, right and middle buttons with
 //   shift state and click count, releases outside the window included;
 // - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
@@ -118,6 +122,7 @@ private:
     void controller(const SDL_Event& event);
     void openGameControllers();
     void draw();
+    void drawOnceRestored();
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
 
@@ -129,6 +134,7 @@ private:
     bool shown_ = false;
     bool minimised_ = false;
     bool restoreOnceMinimised_ = false;  // a restore asked for before the minimise took effect
+    bool restoring_ = false;             // restored, and not yet back on the screen
     bool dirty_ = true;
 
     // The game controllers plugged in, by instance, and what their D-pads and

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/runtime/screen_fit.h"
 #include "platform/runtime/text_wrap.h"
 #include "platform/runtime/utf8.h"
 
@@ -112,6 +113,16 @@ PixelSize SdlText::measure(const Font& font, std::string_view text) {
     return {textWidth(font, validUtf8(text)), TTF_FontHeight(faceFor(font))};
 }
 
+// A face's size is a whole number of pixels, so text at a scale is not the
+// scaled text at 96 dpi: at 1.5 a 13-pixel face becomes a 20-pixel one, wider
+// than one and a half times the 13-pixel text.
+PixelSize SdlText::measureAt(const Font& font, std::string_view text, float scale) {
+    if (scale == 1.0f) return measure(font, text);
+    Font drawn = font;
+    drawn.sizePoints *= scale;
+    return unscaledToHold(measure(drawn, text), scale);
+}
+
 void SdlText::drawInBox(SDL_Surface* target, const SDL_Rect& box, const Font& font, Colour colour, std::string_view text,
                         bool wrapped, Alignment alignment) {
     const SDL_Color drawn{static_cast<Uint8>(red(colour)), static_cast<Uint8>(green(colour)), static_cast<Uint8>(blue(colour)),
@@ -121,18 +132,79 @@ void SdlText::drawInBox(SDL_Surface* target, const SDL_Rect& box, const Font& fo
     if (!wrapped) {
         drawLine(target, font, valid, drawn, {box.x, box.y});
     } else {
-        const auto measureLine = [&](std::string_view line) { return textWidth(font, line); };
+        const Font fitted = fittedFont(font, valid, {box.w, box.h});
+        const auto measureLine = [&](std::string_view line) { return textWidth(fitted, line); };
         int y = box.y;
         for (const std::string_view line : wrapWords(valid, box.w, measureLine)) {
-            const int spare = box.w - textWidth(font, line);
+            const int spare = box.w - textWidth(fitted, line);
             const int x = alignment == Alignment::Centre  ? box.x + spare / 2
                           : alignment == Alignment::Right ? box.x + spare
                                                           : box.x;
-            drawLine(target, font, line, drawn, {x, y});
-            y += TTF_FontHeight(faceFor(font));
+            drawLine(target, fitted, line, drawn, {x, y});
+            y += TTF_FontHeight(faceFor(fitted));
         }
     }
     SDL_SetClipRect(target, nullptr);
+}
+
+namespace {
+// Common sans-serif faces, from those nearest the face the window was laid out
+// for to narrower ones, for text that does not fit its box in the face the
+// font configuration gives.
+constexpr const char* kFittingFaces[] = {
+    "Liberation Sans", "Arimo",       "Noto Sans", "DejaVu Sans", "Liberation Sans Narrow", "Noto Sans Display",
+    "DejaVu Sans Condensed", "Noto Sans Condensed",
+};
+constexpr int kSmallestFittedPixels = 6;
+}  // namespace
+
+// Every wrapped line within the box's width, and the ink of every line within
+// its height: a face's line height holds room for letters a caption may not
+// have, and the box was laid out for the letters it has.
+bool SdlText::fits(const Font& font, std::string_view text, PixelSize box) {
+    const auto measureLine = [&](std::string_view line) { return textWidth(font, line); };
+    const int lineHeight = TTF_FontHeight(faceFor(font)), ascent = TTF_FontAscent(faceFor(font));
+    int top = 0;
+    for (const std::string_view line : wrapWords(text, box.width, measureLine)) {
+        if (textWidth(font, line) > box.width) return false;
+        int lowest = 0;  // the deepest ink below the baseline, up from it
+        for (const TextRun& run : runsOf(font, line)) {
+            for (std::size_t i = 0; i < run.text.size();) {
+                int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+                if (TTF_GlyphMetrics32(run.face, decodeUtf8(run.text, i), &minX, &maxX, &minY, &maxY, &advance) == 0)
+                    lowest = std::min(lowest, minY);
+            }
+        }
+        if (top + ascent - lowest > box.height) return false;
+        top += lineHeight;
+    }
+    return true;
+}
+
+// A box laid out for one face's widths loses the end of its text in a wider
+// face: its last word wraps onto a line below the box.
+Font SdlText::fittedFont(const Font& font, std::string_view text, PixelSize box) {
+    auto key = std::make_tuple(faceKey(font), std::string(text), box.width, box.height);
+    if (const auto found = fitted_.find(key); found != fitted_.end()) return found->second;
+    Font fitted = font;
+    if (!fits(font, text, box)) {
+        bool found = false;
+        for (const char* face : kFittingFaces) {
+            Font other = font;
+            other.face = face;
+            if (matchFor(other, 0).file == matchFor(font, 0).file || !fits(other, text, box)) continue;
+            fitted = other;
+            found = true;
+            break;
+        }
+        // In no face: smaller, a pixel at a time.
+        for (int pixels = pixelsForPoints(font.sizePoints) - 1; !found && pixels >= kSmallestFittedPixels; --pixels) {
+            fitted.sizePoints = static_cast<float>(pixels) * 72.0f / 96.0f;
+            found = fits(fitted, text, box);
+        }
+    }
+    fitted_.emplace(std::move(key), fitted);
+    return fitted;
 }
 
 void SdlText::drawLine(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at) {

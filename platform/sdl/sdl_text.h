@@ -48,11 +48,22 @@ public:
 
     // One line of any bytes in a font: its width and the font's line height.
     PixelSize measure(const Font& font, std::string_view text);
+    // The same line as the window draws it at `scale`, in the font enlarged
+    // that much, given at 96 dots per inch: its size at that scale divided by
+    // it, rounded up, so that a box of that size at that scale holds all of it.
+    PixelSize measureAt(const Font& font, std::string_view text, float scale);
 
     // Any bytes drawn in a box and clipped to it: on one line from the box's
-    // top-left corner, or wrapped at spaces with each line aligned.
+    // top-left corner, or wrapped at spaces with each line aligned, in the
+    // font fittedFont gives for the box.
     void drawInBox(SDL_Surface* target, const SDL_Rect& box, const Font& font, Colour colour, std::string_view text,
                    bool wrapped, Alignment alignment);
+
+    // The font text wrapped in a box of fixed size is drawn in: the font
+    // itself where its face holds the whole text in the box; else the same
+    // font in the first other common face installed that does, else at the
+    // largest size that does, so that no text is lost outside the box.
+    Font fittedFont(const Font& font, std::string_view text, PixelSize box);
 
 private:
     // Text, in valid UTF-8, in runs of one face each.
@@ -60,6 +71,7 @@ private:
         TTF_Font* face;
         std::string text;
     };
+    bool fits(const Font& font, std::string_view text, PixelSize box);
     void drawLine(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at);
     int textWidth(const Font& font, std::string_view text);
     std::vector<TextRun> runsOf(const Font& font, std::string_view text);
@@ -94,6 +106,8 @@ private:
     std::map<MatchKey, FaceMatch> matches_;
     // Widths of texts already measured, by font.
     std::map<std::pair<FaceKey, std::string>, int> widths_;
+    // Fonts fitted to boxes, by font, text and box size.
+    std::map<std::tuple<FaceKey, std::string, int, int>, Font> fitted_;
     // File, index in it, pixel size, style: the faces opened, owned here.
     using OpenFaceKey = std::tuple<std::string, int, int, int>;
     std::map<OpenFaceKey, TTF_Font*> openFaces_;

@@ -1,5 +1,6 @@
 #include "platform/win32/gdi_text.h"
 
+#include "platform/runtime/screen_fit.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {
@@ -11,15 +12,23 @@ GdiText::~GdiText() {
     ::DeleteDC(measuringDc_);
 }
 
-PixelSize GdiText::measure(const Font& font, std::string_view text) {
-    const HGDIOBJ previous = ::SelectObject(measuringDc_, fontFor(font));
+// A font is a whole number of pixels high, so text at a scale is not quite the
+// scaled 96-dpi text; the overhang of a last italic letter, past its advance,
+// counts too.
+PixelSize GdiText::measure(const Font& font, std::string_view text, float scale) {
+    Font drawn = font;
+    drawn.sizePoints *= scale;
+    const HGDIOBJ previous = ::SelectObject(measuringDc_, fontFor(drawn));
     const std::wstring wide = toUtf16(text);
     SIZE extent{};
     ::GetTextExtentPoint32W(measuringDc_, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    ABC last{};
+    if (!wide.empty() && ::GetCharABCWidthsW(measuringDc_, wide.back(), wide.back(), &last) != FALSE && last.abcC < 0)
+        extent.cx -= last.abcC;
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(measuringDc_, &metrics);
     ::SelectObject(measuringDc_, previous);
-    return {extent.cx, metrics.tmHeight};
+    return unscaledToHold({extent.cx, metrics.tmHeight}, scale);
 }
 
 void GdiText::draw(HDC target, const LabelToDraw& drawn) {

@@ -21,8 +21,10 @@ public:
     GdiText(const GdiText&) = delete;
     GdiText& operator=(const GdiText&) = delete;
 
-    // One line of text: its width, and the font's height.
-    PixelSize measure(const Font& font, std::string_view text);
+    // One line of text as drawn at `scale`, in the font enlarged that much:
+    // its width and the font's height there, given at 96 dots per inch and
+    // rounded up, so that its box at that scale holds all of it.
+    PixelSize measure(const Font& font, std::string_view text, float scale);
     // Every label's caption, transparent, clipped to its box: one line when
     // auto-sized, else wrapped at spaces and aligned.
     void draw(HDC target, const LabelToDraw& drawn);

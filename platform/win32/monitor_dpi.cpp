@@ -15,4 +15,11 @@ UINT dotsPerInch(HWND window) {
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
+PixelSize workAreaSize(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor == nullptr || ::GetMonitorInfoW(monitor, &info) == FALSE) return {};
+    return {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+}
+
 }  // namespace platform

@@ -82,8 +82,10 @@ void Win32Backend::createWindow(const WindowLook& look) {
                              std::to_string(::GetLastError()) + ")\n");
         ::ExitProcess(1);
     }
-    // The scale of the monitor it stands on, known once it stands there.
-    scale_ = scaleForDpi(dotsPerInch(window_));
+    // The scale of the monitor it stands on, known once it stands there, as
+    // far as the window fits the monitor's work area at it.
+    scale_ = fittingScale(scaleForDpi(dotsPerInch(window_)), lookSize_,
+                          workAreaSize(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)));
     if (scale_ != 1.0f) {
         clientSize_ = scaled(lookSize_, scale_);
         place = firstPlace(areaOrigin, areaSize, clientSize_);
@@ -164,7 +166,9 @@ void Win32Backend::repaintNow() {
     if (::IsWindowVisible(window_)) ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-PixelSize Win32Backend::measureText(const Font& font, std::string_view text) { return text_.measure(font, text); }
+PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
+    return text_.measure(font, text, scale_);
+}
 
 // The built-in picture is ours: its part the window shows was decoded as the
 // program was built, and the imaging component is loaded only for another.
@@ -212,6 +216,8 @@ void Win32Backend::runEventLoop(Form& form) {
 void Win32Backend::showReport(std::string_view title, std::string_view text) {
     writeToStandardError(std::string(title) + ": " + std::string(text) + "\n");
     const HWND owner = ::IsWindowVisible(window_) ? window_ : nullptr;
+    // A window just restored is drawn before the box stands over it.
+    if (owner != nullptr) ::UpdateWindow(window_);
     reporting_ = true;
     ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
     reporting_ = false;
@@ -248,9 +254,10 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             // Moved to a monitor of another scale: the window takes it, where the
             // system suggests.
-            scale_ = scaleForDpi(LOWORD(wParam));
-            clientSize_ = scaled(lookSize_, scale_);
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            scale_ = fittingScale(scaleForDpi(LOWORD(wParam)), lookSize_,
+                                  workAreaSize(::MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)));
+            clientSize_ = scaled(lookSize_, scale_);
             ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, clientSize_.width, clientSize_.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             ::InvalidateRect(window_, nullptr, FALSE);

@@ -16,9 +16,11 @@
 //   one line when auto-sized, else wrapped at spaces and aligned) and the
 //   focus as a dotted rectangle;
 // - scale: per-monitor DPI aware (declared in the manifest): the window drawn
-//   at its monitor's scale, and again when moved to a monitor of another, the
-//   picture enlarged smoothly, the text rendered at the larger size and
-//   measured at 96 dpi;
+//   at its monitor's scale, and again when moved to a monitor of another, or
+//   at the largest quarter below it at which it fits that monitor's work area
+//   (down to a half); the picture enlarged smoothly, the text rendered at the
+//   larger size and measured there (the last italic letter's overhang
+//   counted), given at 96 dpi rounded up;
 // - text: measuring; captions that are not UTF-8 drawn with replacement marks
 //   where they fail;
 // - the mouse: presses and releases of the left, right and middle buttons with
@@ -33,8 +35,8 @@
 // - pictures: BMP, PNG, JPEG, GIF and ICO, whose header the runtime checked,
 //   each by its own decoder, which must find the header's size; converted in
 //   bands of rows;
-// - the report in a modal message box, and on standard error when the
-//   program has one;
+// - the report in a modal message box, the window drawn before it, and on
+//   standard error when the program has one;
 // - ending: a close request from the desktop (Alt+F4, the taskbar, another
 //   program) and the end of the session end the program, at once while the
 //   report is up;

@@ -17,5 +17,9 @@ class WindowsFailedStartTest(wine_harness.TestCase, test_failed_start.FailedStar
                 % wine_harness.windows_path(game.file("Broken.exe")))
 
 
+class WindowsWindowBehindTheReportTest(wine_harness.TestCase, test_failed_start.WindowBehindTheReportTest):
+    BROKEN_BEHAVIOUR = b"delay_ms=700\nstatus=1\n"
+
+
 if __name__ == "__main__":
     harness.main()

@@ -1,5 +1,5 @@
-"""The keyboard alone on the Windows program, as on Linux: the focus shows from
-the first key on and a click hides it, Enter starts the third program, Space
+"""The keyboard alone on the Windows program, as on Linux: every key acts and
+shows the focus and a click hides it, Enter starts the third program, Space
 runs the cleanup, and only EXIT or Alt+F4 end the launcher."""
 
 import harness

@@ -19,6 +19,8 @@ PROGRAMS = ["Alpha.exe", "Beta.exe", "Gamma.exe"]
 ROLE_CLIENT, ROLE_STATIC_TEXT, ROLE_PUSH_BUTTON = 10, 41, 43
 STATE_FOCUSED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x40, 0x100000
 E_FAIL, DISP_E_MEMBERNOTFOUND = "0x80004005", "0x80020003"
+# RPC_E_DISCONNECTED, RPC_E_SERVER_DIED, RPC_E_SERVER_DIED_DNE, RPC_S_CALL_FAILED
+SERVER_GONE = ["0x80010108", "0x80010007", "0x80010012", "0x800706be"]
 
 # The children in order: name, role, top-left in window pixels at 96 dpi.
 CHILDREN = [(name[:-4], ROLE_PUSH_BUTTON, label_place(k)) for k, name in enumerate(PROGRAMS)] + [
@@ -214,15 +216,18 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         done, _ = do_default_action(s, EXITSET_CHILD - 1, seconds=0.2)
         self.assertEqual(done, [DISP_E_MEMBERNOTFOUND])
 
-        # EXIT ends the launcher.
+        # EXIT ends the launcher. The answer is sent by the system's RPC thread
+        # after the action was posted, so a launcher quick to end can be gone
+        # before it is: the client then hears of a server that went away.
         done, _ = do_default_action(s, len(CHILDREN), seconds=0.2)
-        self.assertEqual(done, ["0x00000000"])
+        self.assertEqual(len(done), 1, done)
+        self.assertIn(done[0], ["0x00000000"] + SERVER_GONE)
         self.assertEqual(s.wait_for_exit(), 0)
 
     def test_focus_events_follow_the_keyboard(self):
         s = self.session(self.game(PROGRAMS))
         listener = Listener(s, "watch", seconds=4)
-        press_keys(s, "Tab")  # shows the focus where it is
+        press_keys(s, "Home")  # shows the focus where it stands
         press_keys(s, "Tab", "Tab")
         press_keys(s, "shift+Tab")
         time.sleep(0.5)

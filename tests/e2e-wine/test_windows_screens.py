@@ -1,14 +1,13 @@
 """The Windows program on a high-density desktop: with Wine's LogPixels at 192
 the window is twice as large, its text too, the focus rectangle goes around
-the larger boxes, and its labels take clicks at twice their places.
-
-Its first place on a small screen is not tested here: openbox itself keeps a
-window that Wine places partly off the screen on it."""
+the larger boxes, and its labels take clicks at twice their places. On a
+screen too small for it at that scale it takes the largest quarter step that
+fits."""
 
 import harness
 import wine_harness
 from harness import (BACKGROUND_POINTS, CAPTION_BOX, EXIT_POINT, EXITSET_POINTS, TEXT_AREAS, WINDOW_SIZE, YELLOW,
-                     builtin_picture_enlarged, label_place, label_point)
+                     builtin_picture_enlarged, label_point)
 from test_keyboard import focus_outline, press_keys
 
 SCREEN = (1920, 1200)
@@ -65,8 +64,9 @@ class WindowsScreensTest(wine_harness.TestCase):
         focused = harness.wait_until(lambda: (lambda now: now if now.data != shot.data else None)(s.window_shot()),
                                      "the focus to show")
         box = focus_outline(shot.crop(*corner), focused.crop(*corner))
-        x, y = twice(label_place(0))
-        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the first label")
+        # From the label's place in twips, as the window does: 1250 twips down is 166.7 pixels at scale 2.
+        x, y = (int(twips * 2 / 15 + 0.5) for twips in (240, 1250))
+        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the second label, where the first Tab goes")
         self.assertTrue(box[2] > 40 and 24 < box[3] < 48, box)
         s.click(twice(BACKGROUND_POINTS[0]))  # hidden again
 
@@ -77,6 +77,21 @@ class WindowsScreensTest(wine_harness.TestCase):
             self.assertEqual(len(records), k + 1)
             self.assertRecordedStart(records[-1], game, name)
         s.click(twice(EXIT_POINT))
+        self.assertEqual(s.wait_for_exit(), 0)
+
+    def test_a_screen_too_small_at_the_scale_takes_the_largest_quarter_that_fits(self):
+        wine_harness.set_log_pixels(192)
+        self.addCleanup(wine_harness.set_log_pixels, None)
+        game = self.game(["Game.exe"])
+        s = self.session(game, screen=(1280, 1024))
+        g = s.geometry()
+        self.assertEqual((g.width, g.height), (1185, 875), "scale 1.5")
+        self.assertEqual(g.position, ((1280 - 1185) // 2, (1024 - 875) // 2), "centred")
+        at = lambda point: tuple(int(v * 1.5 + 0.5) for v in point)
+        s.click(at(EXITSET_POINTS[0]))  # Just launch: the window stays
+        s.click(at(label_point(0)))
+        self.assertRecordedStart(game.wait_for_records(1)[-1], game, "Game.exe")
+        s.click(at(EXIT_POINT))
         self.assertEqual(s.wait_for_exit(), 0)
 
 

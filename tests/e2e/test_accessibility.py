@@ -236,7 +236,6 @@ class AccessibilityTest(harness.TestCase):
 
         # Tab moves the focus to the next label; the screen reader hears it.
         s.x("xdotool", "windowactivate", "--sync", str(s.window))
-        s.x("xdotool", "key", "Tab")  # the first key only shows the focus
         s.x("xdotool", "key", "Tab")
         events.wait_for(("object:state-changed:focused", "Setup", 1), "the focus on Setup")
         self.assertIn(("object:state-changed:focused", "Game", 0), events.seen)

@@ -96,5 +96,28 @@ class ExitOnLaunchTest(harness.TestCase):
         self.assertEqual(s.reports(), [])
 
 
+class WindowBehindTheReportTest(harness.TestCase):
+    BROKEN_BEHAVIOUR = b"delay_ms=700\nstatus=1\n"
+
+    def test_the_window_comes_back_drawn_before_the_report_shows(self):
+        game = self.game(["Broken.exe", "Game.exe"])
+        game.add_file("Broken.exe.behaviour", self.BROKEN_BEHAVIOUR)
+        s = self.session(game)
+        drawn = s.window_shot()
+
+        s.click(BROKEN)  # Minimise on launch; it fails once the window is gone
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the launcher to minimise")
+        report = s.wait_for_report()
+        harness.wait_until(lambda: s.wm_state() == "Normal", "the window back")
+        settle()
+        # Its picture and labels, wherever the box leaves it seen, while the box is up.
+        w, r = s.geometry(), s.geometry(report)
+        behind = (r.x - w.x - 30, r.y - w.y - 40, r.width + 60, r.height + 70)  # with its frame
+        self.assertLess(s.window_shot().mean_difference(drawn, [behind]), 1.0, "the window behind the report")
+        s.dismiss_report(report)
+        settle()
+        self.assertTrue(s.running())
+
+
 if __name__ == "__main__":
     harness.main()

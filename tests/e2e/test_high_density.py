@@ -41,8 +41,9 @@ class HighDensityTest(harness.TestCase):
         focused = harness.wait_until(lambda: (lambda now: now if now.data != shot.data else None)(s.window_shot()),
                                      "the focus to show")
         box = focus_outline(shot.crop(*corner), focused.crop(*corner))
-        x, y = scaled(label_place(0), 2)
-        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the first label")
+        # From the label's place in twips, as the window does: 1250 twips down is 166.7 pixels at scale 2.
+        x, y = (int(twips * 2 / 15 + 0.5) for twips in (240, 1250))
+        self.assertEqual(box[:2], (x - 1, y - 1), "just outside the second label")
         self.assertTrue(box[2] > 40 and 24 < box[3] < 48, box)
         s.click(scaled(BACKGROUND_POINTS[0], 2))  # hidden again
 
@@ -93,6 +94,21 @@ class HighDensityTest(harness.TestCase):
                 s.click(scaled(label_point(0), scale))
                 self.assertRecordedStart(game.wait_for_records(1)[-1], game, "Game.exe")
                 s.close()
+
+    def test_names_keep_their_last_italic_letter_at_every_scale(self):
+        # The same name with a space after it has room for all of its last
+        # letter: drawn in its own box, a name shows the very same pixels.
+        for dpi in (96, 120, 144, 168, 192):
+            with self.subTest(dpi=dpi):
+                scale = dpi / 96
+                shots = []
+                for program in ("Mission Editor.exe", "Mission Editor .exe"):
+                    s = self.session(self.game([program]), screen=SCREEN, resources="Xft.dpi: %d" % dpi)
+                    shots.append(s.window_shot())
+                    s.close()
+                x, y = (int(v * scale + 0.5) for v in label_place(0))
+                name = (x, y, int(120 * scale), int(18 * scale))  # the name and a little more
+                self.assertEqual(shots[0].crop(*name).data, shots[1].crop(*name).data, "the name cut short")
 
 
 if __name__ == "__main__":

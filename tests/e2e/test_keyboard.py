@@ -1,5 +1,5 @@
-"""The keyboard alone: the focus shows from the first key on, a click hides it,
-Enter starts a program and runs the cleanup, and only EXIT or the desktop's
+"""The keyboard alone: every key acts and shows the focus, from the first one
+on, a click hides it, Enter starts a program and runs the cleanup, and only EXIT or the desktop's
 close request end the launcher."""
 
 import os
@@ -44,13 +44,14 @@ class KeyboardTest(harness.TestCase):
         s = self.session(game)
         unfocused = s.window_shot()
 
-        # The first key shows the focus on the first program, and moves nothing.
+        # The focus stands on the first program, not drawn: the first Tab
+        # goes on to the second and shows it there.
         press_keys(s, "Tab")
         focused = harness.wait_until(lambda: (lambda shot: shot if shot.data != unfocused.data else None)(s.window_shot()),
                                      "the focus to show")
-        x, y = label_place(0)
+        x, y = label_place(1)
         box = focus_outline(unfocused, focused)
-        self.assertEqual(box[:2], (x - 1, y - 1), "the rectangle stands just outside the first label")
+        self.assertEqual(box[:2], (x - 1, y - 1), "the rectangle stands just outside the second label")
         self.assertTrue(box[2] > 20 and 12 < box[3] < 24, box)  # around the name, as its font measures it
 
         # A click hides it: the window is as a mouse user sees it.
@@ -64,8 +65,8 @@ class KeyboardTest(harness.TestCase):
         self.assertEqual(game.records_list(), [])
         self.assertTrue(os.path.exists(game.file("Savedata/Default.msn")))
 
-        # The focus shows again where it was; two rows down is the third program.
-        press_keys(s, "Down", "Down", "Down", "Return")
+        # The next key acts from where the focus was: one row down is the third program.
+        press_keys(s, "Down", "Return")
         records = game.wait_for_records(1, "the third program to start")
         self.assertRecordedStart(records[0], game, "Gamma.exe")
         harness.wait_until(lambda: s.wm_state() == "Iconic", "the launcher to minimise")

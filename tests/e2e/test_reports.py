@@ -2,6 +2,7 @@
 launcher carries on."""
 
 import os
+import re
 
 import harness
 from harness import CLEANUP_POINT, label_point, settle
@@ -28,15 +29,24 @@ class ReportTest(harness.TestCase):
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
         harness.wait_until(lambda: s.wm_state() == "Iconic", "the window to be minimised")
 
-    def test_missing_savedata_is_reported_before_the_window_shows(self):
+    def test_missing_savedata_is_reported_by_the_cleanup_alone(self):
         game = self.game(["Game.exe"], savedata=False)
-        s = self.session(game, start=False).start(wait_for_window=False)
+        game.add_file("Default.msn")
+        s = self.session(game)
+        settle()
+        self.assertEqual(s.reports(), [], "a report at start")
+        self.assertNotIn("Run-time error", s.stderr())
 
+        # The cleanup names the missing folder, makes none and deletes nothing.
+        s.click(CLEANUP_POINT)
         report = s.wait_for_report()
-        self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [], "the window showed before the report")
-        self.assertIn("Savedata", self.assertReportOnStderr(s, 76, "Path not found"))
+        # The folder by its whole path, in the system's spelling.
+        self.assertRegex(self.assertReportOnStderr(s, 76, "Path not found"),
+                         re.escape(os.path.basename(game.path)) + r"[\\/]Savedata\n")
         s.dismiss_report(report)
-        s.wait_for_window()
+        settle()
+        self.assertFalse(os.path.exists(game.file("Savedata")))
+        self.assertTrue(os.path.exists(game.file("Default.msn")))
 
         # Once Savedata is there, the cleanup finds its files.
         game.add_file("Savedata/Default.msn")
