@@ -31,7 +31,7 @@ add_library(runtime_win32 STATIC
 # oleacc is loaded at run time, when a screen reader first asks; so are COM and
 # the imaging component for a picture (wic_library.cpp), whose library gives
 # only the GUIDs.
-target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid oleaut32 ole32 msimg32 gdi32 user32)
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid oleaut32 ole32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the
 # script, and the version in the build directory.
@@ -103,3 +103,8 @@ add_test(NAME version_resource
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/version_resource_test.py
     $<TARGET_FILE:launcher> ${PROJECT_VERSION})
 set_tests_properties(version_resource PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+
+# The program file imports only DLLs the system keeps to its own copy.
+add_test(NAME import_table
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/import_table_test.py $<TARGET_FILE:launcher>)
+set_tests_properties(import_table PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

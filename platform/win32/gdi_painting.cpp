@@ -32,7 +32,10 @@ void drawPicture(HDC target, const Win32Picture& picture, PixelSize clientSize) 
         ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
     } else {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
+        // GDI's own entry, which msimg32's AlphaBlend forwards to: msimg32 is
+        // no DLL the system keeps to its own copy, and the game's directory
+        // is searched for the program's imports first.
+        ::GdiAlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
     }
     ::SelectObject(source, previous);
     ::DeleteDC(source);
