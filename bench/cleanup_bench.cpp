@@ -1,7 +1,6 @@
-// The whole cleanup handler, on the headless backend, against the same number
-// of bare reads and unlinks: read, unlink the first name, read again, until the
-// directory is empty. The default mission files are made again before every
-// run of either, untimed.
+// The whole cleanup handler, on the headless backend, against a bare read of
+// the directory and the unlinks of its names in order. The default mission
+// files are made again before every run of either, untimed.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,11 +44,10 @@ void ClearDefaultMissions(benchmark::State& state) {
         state, [&] { bench::makeNumberedFiles(game.savedata(), state.range(0), "Default", ".msn", false); },
         [&] { form.Label3_Click(); },
         [&] {
-            for (auto names = bench::bareSortedNames(savedata); !names.empty(); names = bench::bareSortedNames(savedata))
-                ::unlink((savedata + "/" + names.front()).c_str());
+            for (const std::string& name : bench::bareSortedNames(savedata)) ::unlink((savedata + "/" + name).c_str());
         });
 }
 
 }  // namespace
 
-BENCHMARK(ClearDefaultMissions)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearDefaultMissions)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);

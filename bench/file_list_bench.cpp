@@ -40,4 +40,4 @@ void FileListReRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FileListReRead)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FileListReRead)->Arg(10)->Arg(1000)->Arg(10000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,19 @@
 // Times a program's start-up from outside, as the window system sees it: from
 // just before exec to the map of its first top-level window, and to its first
-// frame, the first drawing into that window. Then ends the program (SIGTERM)
-// and reads its peak resident size.
+// frame, the first drawing into that window. Then ends the program (SIGTERM),
+// times how long it takes to be gone, and reads its peak resident size.
 //
-//   map_timer [--cwd DIR] [--stdin FILE] -- PROGRAM [ARGUMENT...]
+//   map_timer [--cwd DIR] [--stdin FILE] [--cleanup DIR COUNT X,Y X,Y] -- PROGRAM [ARGUMENT...]
 //
-// Prints one line: map_us frame_us peak_rss_kb. Exits 1 when the program shows
-// nothing within ten seconds.
+// Prints one line: map_us frame_us peak_rss_kb end_us. Exits 1 when the
+// program shows nothing within ten seconds.
+//
+// With --cleanup, half a second after the first frame (what the program does
+// once its window is up, as a player's hand would, is let settle), it clicks
+// (XTest) at the first point of the window, which is to delete COUNT files of DIR, times the click
+// to the last deletion (inotify), then at once clicks the second point, where
+// a click changes what the window shows, and times the last deletion to the
+// next drawing into the window: the line gets clear_us answer_us too.
 //
 // Everything is watched from the root window, selected before the fork, so no
 // event can slip by before a selection on a new window would be made. The
@@ -21,10 +28,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,14 +56,21 @@ using Clock = std::chrono::steady_clock;
 // split for up to 256 clients).
 constexpr XID kClientIdMask = 0x1FFFFF;
 
+struct Point {
+    int x = 0, y = 0;
+};
+
 struct Options {
     std::string directory;
     std::string input;
+    std::string cleanupDirectory;
+    int cleanupCount = 0;
+    Point cleanupClick, answerClick;
     std::vector<char*> command;
 };
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: map_timer [--cwd DIR] [--stdin FILE] -- PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr, "usage: map_timer [--cwd DIR] [--stdin FILE] [--cleanup DIR COUNT X,Y X,Y] -- PROGRAM [ARGUMENT...]\n");
     std::exit(2);
 }
 
@@ -72,6 +88,12 @@ Options parse(int argc, char** argv) {
             options.directory = argv[++i];
         } else if (argument == "--stdin") {
             options.input = argv[++i];
+        } else if (argument == "--cleanup" && i + 4 < argc) {
+            options.cleanupDirectory = argv[++i];
+            options.cleanupCount = std::atoi(argv[++i]);
+            for (Point* point : {&options.cleanupClick, &options.answerClick}) {
+                if (std::sscanf(argv[++i], "%d,%d", &point->x, &point->y) != 2) usage();
+            }
         } else {
             usage();
         }
@@ -166,6 +188,9 @@ public:
         }
     }
 
+    Window shown() const { return shown_; }
+    int damageEvent() const { return damageEvent_; }
+
 private:
     bool drawn() {
         Window root = None;
@@ -190,9 +215,15 @@ private:
     Window shown_ = None;
 };
 
-long peakResidentKilobytes(pid_t child) {
+struct Ending {
+    long peakRssKb = 0;
+    long long microseconds = 0;  // from SIGTERM to the process gone
+};
+
+Ending end(pid_t child) {
+    const auto sent = Clock::now();
     ::kill(child, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = sent + std::chrono::seconds(10);
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, WNOHANG, &usage) == 0) {
@@ -201,9 +232,77 @@ long peakResidentKilobytes(pid_t child) {
             ::wait4(child, &status, 0, &usage);
             break;
         }
-        ::usleep(1000);
+        ::usleep(200);
     }
-    return usage.ru_maxrss;
+    return {usage.ru_maxrss, microsecondsSince(sent, Clock::now())};
+}
+
+void clickAt(Display* display, Window window, Point point) {
+    Window child = None;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), point.x, point.y, &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+struct Cleanup {
+    long long clearUs = -1, answerUs = -1;
+};
+
+// The cleanup click, timed to the last of its deletions, and the window's
+// answer to the click after it.
+Cleanup timeCleanup(Display* display, const Watcher& watcher, const Options& options) {
+    Cleanup timed;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, options.cleanupDirectory.c_str(), IN_DELETE) < 0) return timed;
+    ::usleep(500 * 1000);
+    // Whatever the window drew before is no answer.
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    const auto clicked = Clock::now();
+    clickAt(display, watcher.shown(), options.cleanupClick);
+    const auto deadline = clicked + std::chrono::seconds(120);
+    int deleted = 0;
+    alignas(inotify_event) char buffer[65536];
+    while (deleted < options.cleanupCount && Clock::now() < deadline) {
+        pollfd ready{watch, POLLIN, 0};
+        ::poll(&ready, 1, 100);
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_DELETE) != 0) ++deleted;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+    ::close(watch);
+    if (deleted < options.cleanupCount) return timed;
+    const auto cleared = Clock::now();
+    timed.clearUs = microsecondsSince(clicked, cleared);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    clickAt(display, watcher.shown(), options.answerClick);
+    const auto answerDeadline = cleared + std::chrono::seconds(120);
+    while (Clock::now() < answerDeadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == watcher.damageEvent() + XDamageNotify) {
+                timed.answerUs = microsecondsSince(cleared, Clock::now());
+                return timed;
+            }
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&connection, 1, 5);
+    }
+    return timed;
 }
 
 }  // namespace
@@ -238,13 +337,23 @@ int main(int argc, char** argv) {
         if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
             exited = true;
     }
-    const long rss = peakResidentKilobytes(child);
+    Cleanup cleanup;
+    if (framed && !options.cleanupDirectory.empty()) cleanup = timeCleanup(display, watcher, options);
+    const Ending ending = end(child);
     if (!framed || !timings.map) {
         std::fprintf(stderr, "map_timer: %s showed no frame (%s)\n", options.command[0],
                      exited ? "it ended" : "timed out");
         return 1;
     }
-    std::printf("%lld %lld %ld\n", microsecondsSince(*execTime, *timings.map), microsecondsSince(*execTime, *timings.frame),
-                rss);
+    std::printf("%lld %lld %ld %lld", microsecondsSince(*execTime, *timings.map),
+                microsecondsSince(*execTime, *timings.frame), ending.peakRssKb, ending.microseconds);
+    if (!options.cleanupDirectory.empty()) {
+        if (cleanup.clearUs < 0 || cleanup.answerUs < 0) {
+            std::fprintf(stderr, "map_timer: the cleanup did not finish, or the window did not answer\n");
+            return 1;
+        }
+        std::printf(" %lld %lld", cleanup.clearUs, cleanup.answerUs);
+    }
+    std::printf("\n");
     return 0;
 }

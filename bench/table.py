@@ -1,9 +1,15 @@
 """Prints the benchmark table from one run's figures.
 
-  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS ACCESSIBILITY
+  table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS ACCESSIBILITY CLEANUP_SAMPLES GROWTH_DATA
 
 STARTUP_SAMPLES has one line per start-up: case, round, then map_timer's
-microseconds to map and to first frame, and the peak resident size in kB. Start-up ratios are the medians of the ratios within each round, so
+microseconds to map and to first frame, the peak resident size in kB and the
+microseconds from SIGTERM to the process gone. CLEANUP_SAMPLES has one line
+per cleanup click (case, round, map_timer's figures with the microseconds from
+the click to the last file gone and from there to the window's answer) and
+per rm -f (case, round, microseconds). GROWTH_DATA is written: for each count
+of files, the start-up and cleanup medians beside their bare baselines, in
+milliseconds, for the picture. Start-up ratios are the medians of the ratios within each round, so
 that the machine's drift between rounds cancels out. RUNTIME_JSON is Google
 Benchmark's output with median aggregates; each of its benchmarks times the
 runtime and the bare way side by side and reports the bare time and the ratio
@@ -24,8 +30,18 @@ import sys
 def read_startups(path):
     figures = collections.defaultdict(dict)  # (case, measure) -> round -> value
     for line in open(path):
-        case, round_, map_us, frame_us, rss_kb = line.split()
-        for measure, value in (("map", map_us), ("frame", frame_us), ("rss", rss_kb)):
+        case, round_, *values = line.split()
+        for measure, value in zip(("map", "frame", "rss", "end"), values):
+            figures[(case, measure)][int(round_)] = float(value)
+    return figures
+
+
+def read_cleanups(path):
+    figures = collections.defaultdict(dict)  # (case, measure) -> round -> value
+    for line in open(path):
+        case, round_, *values = line.split()
+        names = ("us",) if case.startswith("rm_") else ("map", "frame", "rss", "end", "clear", "answer")
+        for measure, value in zip(names, values):
             figures[(case, measure)][int(round_)] = float(value)
     return figures
 
@@ -64,6 +80,7 @@ def main():
     runtime = read_runtime(sys.argv[2])
     idle = read_idle(sys.argv[3])
     accessibility = read_accessibility(sys.argv[4])
+    cleanups = read_cleanups(sys.argv[5])
     rows = []
 
     def startup(case, measure):
@@ -131,18 +148,47 @@ def main():
         row("%s, accessibility on: longest of 50 requests" % name, "%.2f ms" % longest)
         row("%s, accessibility on: peak RSS" % name, "%.1f MB" % (peak / 1024))
 
-    for count in (10, 1000, 10000):
+    bare_read = {count: runtime["FileListReRead/%d/manual_time" % count][1] for count in (10, 1000, 10000, 32767)}
+    startup_targets = {10000: 1.3, 32767: 2.0}
+    for count in (10, 1000, 10000, 32767):
         case = "launcher_%d" % count
-        target = "<= 3 x" if count == 10000 else ""
+        limit = startup_targets.get(count)
         ratio = median_ratio(startup(case, "frame"), startup("launcher_10", "frame"))
         row("launcher, %d programs: exec -> first frame" % count, ms(case, "frame"),
-            None if count == 10 else ratio, "10 programs", target, ratio <= 3 if target else None)
-    for count in (10, 1000, 10000):
+            None if count == 10 else ratio, "10 programs",
+            "<= %.1f x" % limit if limit else "", ratio <= limit if limit else None)
+    for count in (10, 1000, 10000, 32767):
         case = "launcher_%d" % count
         target = "<= 2 x" if count == 10000 else ""
         ratio = median_ratio(startup(case, "rss"), startup("launcher_10", "rss"))
         row("launcher, %d programs: peak RSS" % count, mb(case),
             None if count == 10 else ratio, "10 programs", target, ratio <= 2 if target else None)
+    for count in (10, 32767):
+        case = "launcher_%d" % count
+        ratio = median_ratio(startup(case, "end"), startup("launcher_10", "end"))
+        row("launcher, %d programs: SIGTERM -> gone" % count, ms(case, "end"),
+            None if count == 10 else ratio, "10 programs", "" if count == 10 else "<= 2 x",
+            None if count == 10 else ratio <= 2)
+
+    growth = {}  # count -> cleanup medians, ours and rm's, in ms
+    for count in (10, 100, 1000, 3000, 10000):
+        case, bare = "launcher_cleanup_%d" % count, "rm_%d" % count
+        clear, removed = cleanups[(case, "clear")], cleanups[(bare, "us")]
+        ratio = median_ratio(clear, removed)
+        row("cleanup click, %d files: click -> last gone" % count, "%.1f ms" % (statistics.median(clear.values()) / 1000),
+            ratio, "rm -f %.1f ms" % (statistics.median(removed.values()) / 1000), "<= 2 x", ratio <= 2)
+        answer = statistics.median(cleanups[(case, "answer")].values()) / 1000
+        row("cleanup click, %d files: last gone -> answer" % count, "%.1f ms" % answer, target="<= 100 ms",
+            met=max(cleanups[(case, "answer")].values()) / 1000 <= 100)
+        growth[count] = (statistics.median(clear.values()) / 1000, statistics.median(removed.values()) / 1000)
+
+    row("Wine, bare window: exec -> first frame", ms("wine_bare", "frame"))
+    row("Wine, bare window: peak RSS", mb("wine_bare"))
+    ratio = median_ratio(startup("wine_launcher", "frame"), startup("wine_bare", "frame"))
+    row("Wine, launcher (demo): exec -> first frame", ms("wine_launcher", "frame"), ratio, "bare window", "<= 1.1 x",
+        ratio <= 1.1)
+    ratio = median_ratio(startup("wine_launcher", "rss"), startup("wine_bare", "rss"))
+    row("Wine, launcher (demo): peak RSS", mb("wine_launcher"), ratio, "bare window", "<= 1.2 x", ratio <= 1.2)
 
     # What the costliest background pictures the bounds accept hold the start-up
     # and the memory (decoding is bounded at 64 MB beside the picture's own).
@@ -159,14 +205,27 @@ def main():
             median_ratio(startup(case, "rss"), startup("launcher_demo", "rss")), "demo (+%.1f MB)" % (rss - demo_rss),
             "<= +64 MB", rss - demo_rss <= 64)
 
-    for count in (10, 1000, 10000):
+    for count in (10, 1000, 10000, 32767):
         ours, bare, ratio = runtime["FileListReRead/%d/manual_time" % count]
         row("file list re-read, %d files" % count, "%.1f us" % ours, ratio, "bare read+sort %.1f us" % bare,
             "<= 1.5 x", ratio <= 1.5)
-    for count in (10, 100, 1000):
+    for count in (10, 100, 1000, 10000):
         ours, bare, ratio = runtime["ClearDefaultMissions/%d/manual_time" % count]
-        row("cleanup, %d default missions" % count, "%.1f us" % ours, ratio, "bare reads+unlinks %.1f us" % bare,
+        row("cleanup handler, %d default missions" % count, "%.1f us" % ours, ratio, "bare read+unlinks %.1f us" % bare,
             "<= 1.5 x", ratio <= 1.5)
+
+    with open(sys.argv[6], "w") as data:
+        data.write("# files  startup_ms  startup_of_10_and_bare_read_sort_ms  cleanup_ms  rm_ms\n")
+        for count in sorted(set(growth) | {10, 1000, 10000, 32767}):
+            startup_ms = statistics.median(startups[("launcher_%d" % count, "frame")].values()) / 1000 \
+                if ("launcher_%d" % count, "frame") in startups else float("nan")
+            # The least a start-up with this many could take: the one with ten,
+            # and the bare read and sort of the rest.
+            ten = statistics.median(startups[("launcher_10", "frame")].values()) / 1000
+            read_ms = ten + (bare_read[count] - bare_read[10]) / 1000 if count in bare_read else float("nan")
+            clear_ms, rm_ms = growth.get(count, (float("nan"), float("nan")))
+            data.write("%d %s %s %s %s\n" % (count, *("NaN" if v != v else "%.3f" % v
+                                                       for v in (startup_ms, read_ms, clear_ms, rm_ms))))
 
     header = ("figure", "median", "ratio", "target", "met")
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]

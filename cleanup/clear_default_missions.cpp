@@ -1,8 +1,14 @@
 // Deletes every default mission file in Savedata, one at a time, always the first
-// one listed, re-reading the list after each deletion so that only files listed
-// a moment ago are ever deleted.
+// one listed. The directory is read once a click: each file deleted is taken off
+// the front of the list, which leaves what a re-read would list, without
+// reading a directory of thousands of files again after every one of them.
+// A file that cannot be deleted stops the cleanup where it stands; a link the
+// system cannot delete alone is kept, and the files after it still go.
+
+#include <vector>
 
 #include "platform/runtime/names.h"
+#include "platform/runtime/runtime_error.h"
 #include "platform/runtime/system_statements.h"
 #include "window/form1.h"
 
@@ -18,11 +24,17 @@ void Form1::Label3_Click() {
     if (Mydir.empty() || File1.Path() != Mydir + kSavedataPath || File1.Pattern() != kDefaultMissionPattern)
         throw platform::errors::pathNotFound("the home directory's Savedata folder was never found; nothing was deleted");
     File1.Refresh();
+    std::vector<platform::RuntimeError> kept;
     while (File1.ListCount() > 0) {
         const std::string& name = File1.List(0);
         if (!isDefaultMissionFileName(name))
             throw platform::errors::invalidProcedureCall(name + " is no default mission file; it was not deleted");
-        platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + name);
-        File1.Refresh();
+        try {
+            platform::rtcKillFiles(Mydir + kSavedataPath + "\\" + name);
+        } catch (const platform::FileKept& link) {
+            kept.push_back(link);
+        }
+        File1.dropFirst();
     }
+    if (!kept.empty()) throw platform::gathered(kept);
 }

@@ -18,6 +18,8 @@ target_sources(runtime_core PRIVATE
 
 add_library(runtime_win32 STATIC
   platform/win32/win32_backend.cpp
+  platform/win32/built_in_picture.cpp
+  platform/win32/wic_library.cpp
   platform/win32/wic_pictures.cpp
   platform/win32/xinput_pads.cpp
   platform/win32/gdi_painting.cpp
@@ -26,8 +28,10 @@ add_library(runtime_win32 STATIC
   platform/win32/win32_keys.cpp
   platform/win32/label_accessibility.cpp
   platform/win32/system_library.cpp)
-# oleacc is loaded at run time, when a screen reader first asks.
-target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs oleaut32 ole32 msimg32 gdi32 user32)
+# oleacc is loaded at run time, when a screen reader first asks; so are COM and
+# the imaging component for a picture (wic_library.cpp), whose library gives
+# only the GUIDs.
+target_link_libraries(runtime_win32 PUBLIC runtime_core windowscodecs uuid oleaut32 ole32 gdi32 user32)
 
 # The program file's icon, manifest and version; windres finds them beside the
 # script, and the version in the build directory.
@@ -35,13 +39,30 @@ set(resources ${CMAKE_CURRENT_SOURCE_DIR}/window/resources)
 configure_file(${resources}/launcher_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h @ONLY)
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY INCLUDE_DIRECTORIES
   ${resources} ${CMAKE_CURRENT_BINARY_DIR})
+# The built-in picture's top-left part that the window shows at 96 dpi (its
+# client area, 11850 x 8745 twips in window/form1_definition.h), decoded by
+# libjpeg-turbo's own tool and packed into the resources as a bitmap: the
+# program draws it from there instead of decoding the whole picture
+# (built_in_picture.cpp).
+find_program(DJPEG djpeg REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(shown_part ${CMAKE_CURRENT_BINARY_DIR}/background_shown.dib)
+add_custom_command(OUTPUT ${shown_part}
+  COMMAND ${DJPEG} -crop 790x583+0+0 -outfile ${shown_part}.ppm ${resources}/background.jpg
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/PixmapToDib.py ${shown_part}.ppm ${shown_part}
+  DEPENDS ${resources}/background.jpg ${CMAKE_CURRENT_SOURCE_DIR}/cmake/PixmapToDib.py
+  VERBATIM)
 set_property(SOURCE window/resources/launcher.rc APPEND PROPERTY OBJECT_DEPENDS
-  ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h)
+  ${resources}/icon.ico ${resources}/launcher.manifest ${CMAKE_CURRENT_BINARY_DIR}/launcher_version.h ${shown_part})
 
 add_executable(launcher WIN32 launcher/main_win32.cpp window/resources/launcher.rc)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_win32)
 target_link_options(launcher PRIVATE -municode -static)
+# Sections aligned in the file as in memory: Wine then maps the program file
+# as it is, page by page as it is used, instead of reading all of it, the
+# built-in picture's rows included, before the program starts.
+target_link_options(launcher PRIVATE -Wl,--file-alignment,4096)
 # A release build is the file players get: no symbols in it.
 target_link_options(launcher PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
@@ -55,6 +76,11 @@ add_executable(window_closer WIN32 tests/support/window_closer_win32.cpp)
 target_compile_definitions(window_closer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_libraries(window_closer PRIVATE shell32)
 target_link_options(window_closer PRIVATE -municode -static)
+
+# The benchmark's baseline under Wine: a bare window of the launcher's size.
+enable_language(C)
+add_executable(bare_window WIN32 bench/bare_window_win32.c)
+target_link_options(bare_window PRIVATE -municode -static)
 
 # A screen reader's side of MSAA, for the tests of what one finds.
 add_executable(msaa_client tests/support/msaa_client_win32.cpp)
@@ -77,3 +103,8 @@ add_test(NAME version_resource
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/version_resource_test.py
     $<TARGET_FILE:launcher> ${PROJECT_VERSION})
 set_tests_properties(version_resource PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+
+# The program file imports only DLLs the system keeps to its own copy.
+add_test(NAME import_table
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/import_table_test.py $<TARGET_FILE:launcher>)
+set_tests_properties(import_table PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

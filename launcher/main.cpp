@@ -4,11 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/file_list_box.h"
+#include "platform/runtime/system_statements.h"
 #include "platform/sdl/desktop_backend.h"
 #include "window/form1.h"
 
 int main() {
     try {
+        // Start-up's first look is at the home directory: it is read while the
+        // backend connects to the display.
+        try {
+            platform::FileListBox::readAhead(platform::rtcCurrentDir());
+        } catch (const platform::RuntimeError&) {
+            // Start-up reports it.
+        }
         // The backend decodes the built-in picture while it connects to the
         // display, and only as far as the window shows it from its top-left
         // corner, and meanwhile readies the labels' faces.

@@ -8,7 +8,7 @@
 #include "window/form1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    platform::Win32Backend backend{std::string(window::kProgramName)};
+    platform::Win32Backend backend{std::string(window::kProgramName), window::backgroundPicture()};
     Form1 form(backend);
     form.run();
     return 0;

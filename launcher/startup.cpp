@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/system_statements.h"
@@ -98,23 +99,24 @@ void Form1::hideProgramLabels() {
 // order; gives the file name of each program List1 now holds.
 std::vector<std::string> Form1::discoverPrograms() {
     std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(File2.ListCount()));
     const Integer last = lastIndex(File2.ListCount());
     for (Integer i = 0; i <= last; i++) {
-        const std::string name = programName(File2.List(i));
+        std::string name = programName(File2.List(i));
         if (name == window::kProgramName) continue;
-        List1.AddItem(name);
+        List1.AddItem(std::move(name));
         files.push_back(File2.List(i));
     }
     return files;
 }
 
 // Each label keeps the file it was made from, for its start.
-void Form1::makeProgramLabels(const std::vector<std::string>& files) {
+void Form1::makeProgramLabels(std::vector<std::string> files) {
     const Integer last = lastIndex(List1.ListCount());
     for (Integer i = 0; i <= last; i++) {
         Label1Make(i);
         Label1(i).setCaption(List1.List(i));
-        Label1(i).setTag(files[static_cast<std::size_t>(i)]);
+        Label1(i).setTag(std::move(files[static_cast<std::size_t>(i)]));
         Label1(i).setVisible(true);
     }
 }

@@ -4,24 +4,35 @@
 # start-up on a private Xvfb (no window manager, or openbox with
 # BENCH_WM=openbox) of the program of every day and of the portable one
 # (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
-# many programs, CPU time while the window is shown and while it is minimised,
-# the costliest background pictures accepted, the file list's re-read and the
-# cleanup against bare system calls. Start-up is timed with an accessibility
-# bus running and accessibility off, as most desktops have it; idle CPU time
-# and peak memory without any bus, with it and accessibility off, and with it
-# on: then also how soon an idle launcher answers a screen reader.
-#   BENCH_ROUNDS   start-up rounds (default 15), each starting every case once
-#   BENCH_REPEATS  repetitions of each runtime benchmark (default 12)
+# many programs (10 to 32767) against a bare directory read and sort, the time
+# to end, CPU time while the window is shown and while it is minimised, the
+# costliest background pictures accepted, the cleanup click on the real window
+# against rm -f of the same files, the Windows program under Wine against a
+# bare Win32 window, and the file list's re-read and the cleanup against bare
+# system calls. Start-up is timed with an accessibility bus running and
+# accessibility off, as most desktops have it; idle CPU time and peak memory
+# without any bus, with it and accessibility off, and with it on: then also how
+# soon an idle launcher answers a screen reader. Draws
+# start-up and cleanup time against the number of files into docs/growth.png.
+#   BENCH_ROUNDS          start-up rounds (default 15), each starting every case once
+#   BENCH_CLEANUP_ROUNDS  rounds of cleanup clicks and of rm -f (default 5)
+#   BENCH_WINE_ROUNDS     rounds of the Windows programs (default 15)
+#   BENCH_REPEATS         repetitions of each runtime benchmark (default 12)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 rounds=${BENCH_ROUNDS:-15}
+cleanup_rounds=${BENCH_CLEANUP_ROUNDS:-5}
+wine_rounds=${BENCH_WINE_ROUNDS:-15}
 repeats=${BENCH_REPEATS:-12}
 
-bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev
+bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev gnuplot-nox \
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WARNINGS_AS_ERRORS=ON >/dev/null
 ninja -C build-bench launcher map_timer sdl_baseline runtime_bench worst_pictures >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
+bash scripts/build.sh build-bench-windows --no-warn-unused-cli \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 launcher=$source/build-bench/~OXRProgMan
 portable=$source/build-bench-portable/~OXRProgMan
 timer=$source/build-bench/bench/map_timer
@@ -35,13 +46,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Game directories: a copy of the demo, and homes of 10, 1000 and 10000 empty
-# program files (discovery never runs them), each with the launcher dropped in.
+# Game directories: a copy of the demo, and homes of 10 to 32767 empty program
+# files (discovery never runs them), each with the launcher dropped in.
 cp -a demo "$scratch/demo"
 rm -f "$scratch/demo/README.md"
 cp -a "$scratch/demo" "$scratch/portable-demo"
 cp "$portable" "$scratch/portable-demo/"
-for count in 10 1000 10000; do
+program_counts=(10 1000 10000 32767)
+for count in "${program_counts[@]}"; do
   home=$scratch/programs-$count
   mkdir -p "$home/Savedata"
   (cd "$home" && seq -f 'Prog%05g.exe' 1 "$count" | xargs touch && seq -f 'Prog%05g.exe' 1 "$count" | xargs chmod +x)
@@ -87,7 +99,7 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000
+cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000 launcher_32767
   picture_progressive picture_jpeg picture_png)
 start_case() {
   case $1 in
@@ -157,6 +169,68 @@ for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus laun
   wait "$pid" 2>/dev/null || true
   echo "$name $shown $minimised $peak" >>"$scratch/idle"
 done
+accessibility false
+
+# The cleanup: the click on the window's cleanup caption, timed from outside
+# to the last file gone and to the window's answer to the next click (on the
+# launch routine's caption), against rm -f of the same files, in turns.
+# Label3's and ExitSet's middles, in 96-dpi pixels (window/form1_definition.h).
+echo "Cleanup: $cleanup_rounds rounds of the click and of rm -f" >&2
+cleanup_counts=(10 100 1000 3000 10000)
+make_missions() { (cd "$1/Savedata" && seq -f 'Default%05g.msn' 1 "$2" | xargs touch); }
+for count in "${cleanup_counts[@]}"; do
+  home=$scratch/cleanup-$count
+  mkdir -p "$home/Savedata"
+  cp "$launcher" "$home/"
+done
+for round in $(seq 1 "$cleanup_rounds"); do
+  for count in "${cleanup_counts[@]}"; do
+    home=$scratch/cleanup-$count
+    make_missions "$home" "$count"
+    figures=$("$timer" --cleanup "$home/Savedata" "$count" 675,436 600,22 --cwd "$home" -- "$home/~OXRProgMan")
+    echo "launcher_cleanup_$count $round $figures" >>"$scratch/cleanups"
+    make_missions "$home" "$count"
+    started=$(date +%s%N)
+    (cd "$home" && rm -f Savedata/Default*.msn)
+    echo "rm_$count $round $((($(date +%s%N) - started) / 1000))" >>"$scratch/cleanups"
+  done
+done
+
+# The Windows program and a bare Win32 window, each exec of wine timed, on a
+# server of their own with openbox, under one wineserver kept running.
+echo "Wine: $wine_rounds rounds of the bare window and the launcher" >&2
+wine_home=$scratch/wine-home
+mkdir -p "$wine_home"
+export WINEPREFIX=$scratch/wine-prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+(export HOME=$wine_home; unset DISPLAY; wineboot -i >/dev/null 2>&1; wineserver -w)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$scratch/wine-display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/wine-display" ] && break; sleep 0.05; done
+wine_display=:$(head -n1 "$scratch/wine-display")
+DISPLAY=$wine_display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+HOME=$wine_home wineserver -p </dev/null >/dev/null 2>&1
+wine_game=$scratch/wine-demo
+cp -a "$scratch/demo" "$wine_game"
+rm -f "$wine_game/~OXRProgMan"
+cp "$source/build-bench-windows/~OXRProgMan.exe" "$wine_game/"
+cp "$source/build-bench-windows/bare_window.exe" "$scratch/"
+wine_case() {
+  case $1 in
+    wine_bare) HOME=$wine_home DISPLAY=$wine_display "$timer" -- wine "$scratch/bare_window.exe" ;;
+    wine_launcher) HOME=$wine_home DISPLAY=$wine_display "$timer" --cwd "$wine_game" -- wine "$wine_game/~OXRProgMan.exe" ;;
+  esac
+}
+for round in $(seq 0 "$wine_rounds"); do
+  for name in wine_bare wine_launcher; do
+    [ $((round % 2)) -eq 0 ] || name=$([ "$name" = wine_bare ] && echo wine_launcher || echo wine_bare)
+    figures=$(wine_case "$name") || continue
+    [ "$round" -eq 0 ] || echo "$name $round $figures" >>"$samples"
+  done
+done
+HOME=$wine_home wineserver -k || true
 
 echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare way in turns" >&2
 "$source/build-bench/bench/runtime_bench" --benchmark_repetitions="$repeats" \
@@ -166,4 +240,7 @@ echo "Runtime: $repeats repetitions of each benchmark, the runtime and the bare 
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo
-python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle" "$scratch/accessibility"
+python3 bench/table.py "$samples" "$scratch/runtime.json" "$scratch/idle" "$scratch/accessibility" \
+  "$scratch/cleanups" "$scratch/growth.dat"
+gnuplot -e "data='$scratch/growth.dat'; output='$source/docs/growth.png'" bench/growth.gnuplot
+echo "Drawn: docs/growth.png"

@@ -15,6 +15,8 @@ packages=(
   libfreetype-dev libpng-dev zlib1g-dev libbrotli-dev libexpat1-dev libharfbuzz-dev
   libjpeg62-turbo-dev libtiff-dev libwebp-dev liblerc-dev libjbig-dev libzstd-dev liblzma-dev libdeflate-dev
   xvfb openbox xdotool x11-utils imagemagick python3
+  # the Windows program's built-in picture, decoded as it is built (cmake/Windows.cmake)
+  libjpeg-turbo-progs
 )
 missing=()
 for p in "${packages[@]}" "$@"; do

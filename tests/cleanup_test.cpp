@@ -33,6 +33,21 @@ TEST_F(CleanupTest, DeletesEveryDefaultMissionFileAndNothingElse) {
     EXPECT_TRUE(backend.reports.empty());
 }
 
+// Each click reads Savedata once, however many files it deletes.
+TEST_F(CleanupTest, AClickReadsSavedataOnce) {
+    for (const int count : {0, 1, 40}) {
+        for (int i = 0; i < count; ++i) addFile("Savedata/Default" + std::to_string(i) + ".msn");
+        addFile("Savedata/Player.sav");
+        start();
+        const std::uint64_t before = platform::FileListBox::directoryReads();
+        click(form->Label3);
+        EXPECT_EQ(platform::FileListBox::directoryReads() - before, 1u) << count << " files";
+        for (int i = 0; i < count; ++i) EXPECT_FALSE(exists("Savedata/Default" + std::to_string(i) + ".msn"));
+        EXPECT_TRUE(exists("Savedata/Player.sav"));
+        EXPECT_TRUE(backend.reports.empty());
+    }
+}
+
 TEST_F(CleanupTest, ALinkIsDeletedAndWhatItPointsToIsNotTouched) {
     addFile("Precious.txt", "keep me");
     fs::create_symlink(home / "Precious.txt", home / "Savedata" / "Default2.msn");

@@ -50,6 +50,31 @@ TEST(Wildcard, OrdersByNameIgnoringCaseThenByBytes) {
         std::vector<std::string> names = c.names;
         std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
         EXPECT_EQ(names, c.sorted);
+        names = c.names;
+        sortByName(names);
+        EXPECT_EQ(names, c.sorted);
+    }
+}
+
+// The fast sort against the comparison itself, on names that tie for their
+// first sixteen bytes, fold alike, begin one another or differ only past the
+// sixteenth byte, and bytes past ASCII.
+TEST(Wildcard, SortsByNameInTheComparisonsOrder) {
+    std::vector<std::string> names;
+    const std::string stems[] = {"Prog", "prog", "PROG", "abcdefghijklmnop", "ABCDEFGHIJKLMNOP", "abcdefghijklmno",
+                                 "abcdefghijklmnopq", "abcdefghijklmnopQ", "Zed", "\xc3\xa9t\xc3\xa9", "_", "~a", "a"};
+    for (const std::string& stem : stems) {
+        for (const char* tail : {"", ".exe", ".EXE", "1", "10", "2.exe", "A", "a", "\x7f", "\xff"}) names.push_back(stem + tail);
+    }
+    // And as many again as a large directory holds, which are sorted in halves.
+    for (std::size_t i = 0, made = names.size(); names.size() < 10000; ++i)
+        names.push_back(names[(i * 7919) % made] + std::to_string(i % 97) + (i % 2 ? "X" : "x"));
+    for (const std::size_t count : {std::size_t{130}, names.size()}) {
+        std::vector<std::string> some(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<std::string> expected = some;
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+        sortByName(some);
+        EXPECT_EQ(some, expected) << count << " names";
     }
 }
 
@@ -101,6 +126,81 @@ TEST_F(FileListTest, RefreshSeesFilesAddedAndRemoved) {
     fs::remove(home / "one.msn");
     list.Refresh();
     EXPECT_EQ(list.ListCount(), 0);
+}
+
+// A path, a pattern and a Refresh read the directory once; a new pattern then
+// picks from what was read, and only a Refresh reads again.
+TEST_F(FileListTest, ReadsItsDirectoryOnceForAPathAPatternAndARefresh) {
+    for (const char* name : {"b.exe", "A.EXE", "ProgManBack", "notes.txt"}) addFile(name);
+    FileListBox list;
+    const std::uint64_t before = FileListBox::directoryReads();
+    list.setPath(home.string());
+    list.setPattern("ProgManBack");
+    list.Refresh();
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), "ProgManBack");
+    addFile("c.exe");
+    list.setPattern("*.exe");
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.List(0), "A.EXE");
+    EXPECT_EQ(list.List(1), "b.exe");
+    EXPECT_EQ(FileListBox::directoryReads() - before, 1u);
+    list.Refresh();
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(FileListBox::directoryReads() - before, 2u);
+}
+
+TEST_F(FileListTest, DroppingTheFirstEntryLeavesTheRestInOrder) {
+    for (const char* name : {"Default3.msn", "Default1.msn", "Default2.msn"}) addFile(name);
+    FileListBox list;
+    list.setPath(home.string());
+    list.setPattern("Default*.msn");
+    std::vector<std::string> seen;
+    while (list.ListCount() > 0) {
+        seen.push_back(list.List(0));
+        list.dropFirst();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Default1.msn", "Default2.msn", "Default3.msn"}));
+    list.dropFirst();  // nothing left: nothing happens
+    EXPECT_EQ(list.ListCount(), 0);
+    list.setPattern("*.msn");  // a new pattern picks from the whole read again
+    EXPECT_EQ(list.ListCount(), 3);
+}
+
+// What was read ahead goes to the first read of that very path, once; a read
+// ahead that failed leaves the failure to the list's own read.
+TEST_F(FileListTest, AReadAheadIsTakenByTheFirstReadOfItsPathOnly) {
+    addFile("one.exe");
+    addFile("Savedata/Default.msn");
+    const std::uint64_t before = FileListBox::directoryReads();
+    FileListBox::readAhead(home.string());
+    FileListBox other;
+    other.setPath(home.string() + "\\Savedata");
+    other.setPattern("*.*");
+    EXPECT_EQ(other.ListCount(), 1);  // another path: read as ever
+    FileListBox list;
+    list.setPath(home.string());
+    list.setPattern("*.exe");
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.List(0), "one.exe");
+    EXPECT_EQ(FileListBox::directoryReads() - before, 2u);
+    addFile("two.exe");
+    list.Refresh();
+    EXPECT_EQ(list.ListCount(), 2);
+
+    const std::string missing = home.string() + "\\Gone";
+    fs::create_directory(home / "Gone");
+    FileListBox gone;
+    gone.setPath(missing);
+    FileListBox::readAhead(missing);
+    fs::remove(home / "Gone");
+    try {
+        gone.Refresh();
+        FAIL() << "no error raised";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 76);
+    }
+    EXPECT_EQ(gone.ListCount(), 0);
 }
 
 TEST_F(FileListTest, LauncherPathsResolveOnThisFileSystem) {

@@ -5,6 +5,9 @@
 #include "platform/runtime/form.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/label.h"
+#include "platform/runtime/label_array.h"
+
+#include <memory>
 
 using namespace platform;
 
@@ -104,4 +107,33 @@ TEST(FormEvents, AFailingHandlerIsReportedAndEventsGoOn) {
     form.pointerPressed(at(2, 2));
     form.pointerReleased(at(2, 2));
     EXPECT_EQ(form.clicks, (std::vector<std::string>{"below"}));
+}
+
+// Labels go in any order: the form's list keeps the rest bottom to top, and a
+// label array's elements, loaded in any order, leave it with the array.
+TEST(FormEvents, LabelsLeaveTheFormsListInAnyOrder) {
+    HeadlessBackend backend;
+    TwoLabelForm form(backend);
+    const auto names = [&form] {
+        std::vector<std::string> listed;
+        for (const Label* label : form.labels()) listed.push_back(label->Name() + ":" + label->Caption());
+        return listed;
+    };
+    auto middle = std::make_unique<Label>(form, LabelSettings{.name = "middle", .caption = "m"});
+    Label top(form, LabelSettings{.name = "top", .caption = "t"});
+    middle.reset();
+    EXPECT_EQ(names(), (std::vector<std::string>{"below:below", "above:above", "top:t"}));
+    {
+        LabelArray array(form, LabelSettings{.name = "array", .caption = "0"});
+        for (const Integer index : {Integer{3}, Integer{1}, Integer{2}}) {
+            array.Load(index);
+            array(index).setCaption(std::to_string(index));
+        }
+        EXPECT_EQ(array.Count(), 4);
+        EXPECT_EQ(names(), (std::vector<std::string>{"below:below", "above:above", "top:t", "array:0", "array:3",
+                                                     "array:1", "array:2"}));
+        EXPECT_THROW(array.Load(2), RuntimeError);
+        EXPECT_THROW(array(4), RuntimeError);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"below:below", "above:above", "top:t"}));
 }

@@ -54,6 +54,17 @@ TEST_F(StartupTest, LeavesOutFoldersHiddenFilesAndNamesNoFileCanHave) {
     EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game"}));
 }
 
+// The home directory serves both the replacement background's look and the
+// programs' discovery; Savedata is read once for the cleanup's list.
+TEST_F(StartupTest, ReadsEachDirectoryOnce) {
+    for (const char* f : {"Game.exe", "Setup.exe", "Savedata/Default.msn"}) addFile(f);
+    const std::uint64_t before = platform::FileListBox::directoryReads();
+    start();
+    EXPECT_EQ(platform::FileListBox::directoryReads() - before, 2u);
+    EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game", "Setup"}));
+    EXPECT_EQ(form->File1.ListCount(), 1);
+}
+
 TEST_F(StartupTest, HomeDirectoryIsTheCurrentDirectory) {
     start();
     EXPECT_EQ(fs::path(form->Mydir), home);

@@ -68,6 +68,6 @@ private:
     void listProgramFiles();
     void hideProgramLabels();
     std::vector<std::string> discoverPrograms();
-    void makeProgramLabels(const std::vector<std::string>& files);
+    void makeProgramLabels(std::vector<std::string> files);
     void readyDefaultMissionList();
 };

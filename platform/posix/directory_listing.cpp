@@ -2,11 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/runtime/directory_listing.h"
-#include "platform/runtime/names.h"
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/runtime_error.h"
 
@@ -23,9 +21,8 @@ bool isListable(int directoryFd, const dirent& entry) {
     return ::fstatat(directoryFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern) {
+// The directory opened, as spelled or else as found ignoring letter case.
+DIR* openDirectory(const std::string& runtimeDirectory) {
     std::string directory = runtimeDirectory.empty() ? "." : spelledPath(runtimeDirectory);
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr && !runtimeDirectory.empty()) {
@@ -37,13 +34,21 @@ std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, 
         if (error == EACCES || error == EPERM) throw errors::pathFileAccessError(directory);
         throw errors::pathNotFound(directory);
     }
+    return dir;
+}
+
+}  // namespace
+
+std::vector<std::string> listFiles(const std::string& runtimeDirectory) {
+    DIR* dir = openDirectory(runtimeDirectory);
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
-        if (matchesPattern(entry->d_name, pattern) && isListable(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+        if (isListable(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
     return names;
 }
+
+void checkDirectory(const std::string& runtimeDirectory) { ::closedir(openDirectory(runtimeDirectory)); }
 
 }  // namespace platform

@@ -6,10 +6,15 @@
 
 namespace platform {
 
-// The names of the files of a directory that a file list shows for `pattern`,
-// sorted by name ignoring case, ties by byte order. Directories, hidden and
-// system files, and names holding a path separator ('\\' or '/') are left out.
-// Raises Path not found when the directory does not exist.
-std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern);
+// The names of every file of a directory that a file list may show, in the
+// order the system gives them. Directories, hidden and system files, and names
+// holding a path separator ('\\' or '/') are left out. Raises Path not found
+// when the directory does not exist, Path/File access error when it may not be
+// read.
+std::vector<std::string> listFiles(const std::string& runtimeDirectory);
+
+// Raises what listFiles would for a directory that cannot be opened, without
+// reading a single entry of one that can.
+void checkDirectory(const std::string& runtimeDirectory);
 
 }  // namespace platform

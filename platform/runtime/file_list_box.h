@@ -4,7 +4,13 @@
 // begin with a dot), anything that is neither a regular file nor a link to one,
 // and names holding a '\' (which cannot be a file name on the home platform)
 // are never listed. It is never shown.
+//
+// A directory is read when the list is first looked at after a new path, and
+// again at each Refresh; a new pattern picks from the entries read last. So a
+// path, a pattern and a Refresh set one after the other read the directory
+// once, and the list is the one any of them would have read.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,21 +20,45 @@ namespace platform {
 
 class FileListBox {
 public:
-    // Setting either stores the value and re-reads the list at once; a directory
-    // that does not exist raises Path not found (the value stays stored).
+    // Setting the path raises Path not found at once for a directory that does
+    // not exist (the value stays stored, the list is empty). A pattern set
+    // while the path is not found tries the directory again.
     const std::string& Path() const { return path_; }
     void setPath(std::string path);
     const std::string& Pattern() const { return pattern_; }
     void setPattern(std::string pattern);
 
+    // Reads the directory now.
     void Refresh();
-    Integer ListCount() const;
-    const std::string& List(Integer index) const;
+    Integer ListCount();
+    const std::string& List(Integer index);
+
+    // Takes the first entry off the list, for a file just deleted: the list is
+    // then what a re-read would give, unless something else changed the
+    // directory meanwhile.
+    void dropFirst();
+
+    // Starts reading a directory on a thread of its own, while the program
+    // does other work: the next read of that very path, by any file list,
+    // takes what it read (or, should it have failed, reads again itself).
+    static void readAhead(std::string path);
+
+    // How many times file lists have read a directory in this process, for the
+    // tests and benchmarks that count them.
+    static std::uint64_t directoryReads();
 
 private:
+    enum class Entries { Unread, Read, Failed };
+    void read();
+    void pickListed();
+
     std::string path_;  // empty: the current directory
     std::string pattern_ = "*.*";
-    std::vector<std::string> names_;
+    Entries state_ = Entries::Read;  // an empty list of the current directory until one is set
+    std::vector<std::string> entries_;  // every file the directory held at the last read, in list order
+    bool picked_ = true;
+    std::vector<std::size_t> listed_;  // the entries that match the pattern
+    std::size_t first_ = 0;            // entries of listed_ taken off the front
 };
 
 }  // namespace platform

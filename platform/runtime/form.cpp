@@ -174,8 +174,12 @@ void Form::addLabel(Label& label) {
     backend_.accessibleChange(AccessibleChange::ItemsChanged, &label);
 }
 
+// Labels mostly go in the reverse of their creation, from the top: looked for
+// from there, each is found at once, and ending the program with thousands of
+// them takes no longer than making them did.
 void Form::removeLabel(const Label& label) {
-    std::erase(labels_, &label);
+    if (const auto found = std::find(labels_.rbegin(), labels_.rend(), &label); found != labels_.rend())
+        labels_.erase(std::next(found).base());
     std::erase_if(presses_, [&](const Press& p) { return p.label == &label; });
     backend_.accessibleChange(AccessibleChange::ItemsChanged, nullptr);
     if (focus_ == &label) {

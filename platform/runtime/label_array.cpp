@@ -8,28 +8,37 @@ namespace platform {
 
 LabelArray::LabelArray(Form& form, LabelSettings elementZero) : form_(form) { make(0, std::move(elementZero)); }
 
-Integer LabelArray::Count() const { return toInteger(static_cast<long long>(elements_.size())); }
+LabelArray::~LabelArray() {
+    while (!elements_.empty()) elements_.pop_back();
+}
+
+Integer LabelArray::Count() const { return toInteger(static_cast<long long>(count_)); }
 
 Label& LabelArray::operator()(Integer index) {
-    const auto found = elements_.find(index);
-    if (found == elements_.end()) throw errors::controlArrayElementMissing(std::to_string(index));
-    return *found->second;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements_.size() || !elements_[static_cast<std::size_t>(index)])
+        throw errors::controlArrayElementMissing(std::to_string(index));
+    return *elements_[static_cast<std::size_t>(index)];
 }
 
 void LabelArray::Load(Integer index) {
     if (index < 0) throw errors::invalidPropertyArrayIndex(std::to_string(index));
-    if (elements_.contains(index)) throw errors::objectAlreadyLoaded(std::to_string(index));
-    LabelSettings settings = elements_.at(0)->settings();
+    if (static_cast<std::size_t>(index) < elements_.size() && elements_[static_cast<std::size_t>(index)])
+        throw errors::objectAlreadyLoaded(std::to_string(index));
+    LabelSettings settings = (*this)(0).settings();
     settings.visible = false;
     make(index, std::move(settings));
 }
 
 Label& LabelArray::make(Integer index, LabelSettings settings) {
-    auto label = std::make_unique<Label>(form_, std::move(settings));
-    label->onClick = [this, index] {
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= elements_.size()) elements_.resize(slot + 1);
+    elements_[slot] = std::make_unique<Label>(form_, std::move(settings));
+    ++count_;
+    Label& label = *elements_[slot];
+    label.onClick = [this, index] {
         if (onClick) onClick(index);
     };
-    return *elements_.emplace(index, std::move(label)).first->second;
+    return label;
 }
 
 }  // namespace platform

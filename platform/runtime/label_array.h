@@ -3,8 +3,8 @@
 // window definition; Load makes further elements with its settings.
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/runtime/label.h"
 
@@ -13,6 +13,11 @@ namespace platform {
 class LabelArray {
 public:
     LabelArray(Form& form, LabelSettings elementZero);
+    // The elements go from the highest index down, the reverse of the order in
+    // which a grid loads them, so each leaves the top of the form's labels.
+    ~LabelArray();
+    LabelArray(const LabelArray&) = delete;
+    LabelArray& operator=(const LabelArray&) = delete;
 
     Integer Count() const;
     // The element at an index; Control array element doesn't exist when it is not loaded.
@@ -29,7 +34,8 @@ private:
     Label& make(Integer index, LabelSettings settings);
 
     Form& form_;
-    std::map<Integer, std::unique_ptr<Label>> elements_;
+    std::vector<std::unique_ptr<Label>> elements_;  // by index; null where none is loaded
+    std::size_t count_ = 0;
 };
 
 }  // namespace platform

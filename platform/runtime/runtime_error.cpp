@@ -1,5 +1,7 @@
 #include "platform/runtime/runtime_error.h"
 
+#include <algorithm>
+
 namespace platform {
 
 RuntimeError::RuntimeError(int number, std::string message, std::string detail)
@@ -19,6 +21,15 @@ RuntimeError invalidPropertyValue(std::string d) { return {380, "Invalid propert
 RuntimeError invalidPropertyArrayIndex(std::string d) { return {381, "Invalid property array index", std::move(d)}; }
 RuntimeError invalidPicture(std::string d) { return {481, "Invalid picture", std::move(d)}; }
 }  // namespace errors
+
+RuntimeError gathered(const std::vector<RuntimeError>& errors) {
+    if (errors.size() == 1) return errors.front();
+    std::string lines;
+    const std::size_t listed = std::min(errors.size(), kListedErrors);
+    for (std::size_t i = 0; i < listed; ++i) lines += (i == 0 ? "" : "\n") + errors[i].detail();
+    if (errors.size() > listed) lines += "\nand " + std::to_string(errors.size() - listed) + " more";
+    return {errors.front().number(), errors.front().message(), lines};
+}
 
 std::string reportText(const RuntimeError& error) {
     std::string text = "Run-time error '" + std::to_string(error.number()) + "':\n\n" + error.message();

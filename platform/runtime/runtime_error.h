@@ -3,8 +3,10 @@
 // message of this family of runtimes, plus an optional detail (usually the path
 // involved) that makes the report useful to a player.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +42,22 @@ RuntimeError invalidPicture(std::string detail = {});         // 481
 
 // "Run-time error '53':", a blank line, the message, and the detail when there is one.
 std::string reportText(const RuntimeError& error);
+
+// A file that the system would not delete alone, such as a link it can only
+// open at what it leads to: it is kept and reported, and is no reason to keep
+// the files after it.
+class FileKept : public RuntimeError {
+public:
+    explicit FileKept(RuntimeError error) : RuntimeError(std::move(error)) {}
+};
+
+// At most this many errors of one report are listed one by one; the rest are counted.
+inline constexpr std::size_t kListedErrors = 10;
+
+// The one report of errors found together: a single error as it is; several
+// as the first one's error with one line of detail each, the first
+// kListedErrors of them, then how many more.
+RuntimeError gathered(const std::vector<RuntimeError>& errors);
 
 // Raised by End: unwinds the running handler at once; the runtime then stops.
 struct EndStatement {};

@@ -36,7 +36,7 @@ StartWatch::Settled StartWatch::settle(Clock::time_point now) {
         starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!failures.empty()) {
-        settled.report = gatheredFailures(failures);
+        settled.report = gathered(failures);
         settled.restoreWindow = !endWaiting_;
     }
     if (starts_.empty() && endWaiting_) {
@@ -59,15 +59,6 @@ std::vector<std::uintptr_t> StartWatch::waitHandles() const {
         if (const std::uintptr_t handle = start.program.waitHandle(); handle != 0) handles.push_back(handle);
     }
     return handles;
-}
-
-RuntimeError gatheredFailures(const std::vector<RuntimeError>& failures) {
-    if (failures.size() == 1) return failures.front();
-    std::string lines;
-    const std::size_t listed = std::min(failures.size(), kListedFailures);
-    for (std::size_t i = 0; i < listed; ++i) lines += (i == 0 ? "" : "\n") + failures[i].detail();
-    if (failures.size() > listed) lines += "\nand " + std::to_string(failures.size() - listed) + " more";
-    return errors::invalidProcedureCall(lines);
 }
 
 }  // namespace platform

@@ -22,10 +22,6 @@ namespace platform {
 // hidden this long. A program still running then is taken as started.
 inline constexpr std::chrono::milliseconds kStartGracePeriod{2000};
 
-// At most this many failed starts are listed one by one in a report; the
-// rest are counted.
-inline constexpr std::size_t kListedFailures = 10;
-
 class StartWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -83,10 +79,5 @@ private:
     std::uint64_t handlerRuns_ = 0;
     bool endWaiting_ = false;
 };
-
-// The one report of failed starts found together: a single failure as it
-// is; several as the same error with one line each, the first kListedFailures
-// of them, then how many more.
-RuntimeError gatheredFailures(const std::vector<RuntimeError>& failures);
 
 }  // namespace platform

@@ -30,7 +30,8 @@ StartedProgram rtcShell(const std::string& path, Integer windowStyle);
 // another file there (an 8.3 short name opens the file it is short for).
 bool namesAnotherFile(const std::string& path, const std::string& file);
 
-// Deletes exactly the named file (no wildcards).
+// Deletes exactly the named file (no wildcards); a link is deleted itself, never
+// what it leads to, and one the system cannot delete alone raises FileKept.
 void rtcKillFiles(const std::string& path);
 
 // The whole content of a file, for LoadPicture; nothing when it holds more than

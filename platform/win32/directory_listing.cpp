@@ -1,10 +1,8 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cwchar>
 
 #include "platform/runtime/directory_listing.h"
-#include "platform/runtime/names.h"
 #include "platform/runtime/native_path.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/win32/utf16.h"
@@ -27,30 +25,40 @@ std::wstring everythingIn(const std::string& runtimeDirectory) {
     return query + L'*';
 }
 
-}  // namespace
-
-std::vector<std::string> listMatchingFiles(const std::string& runtimeDirectory, const std::string& pattern) {
-    // Every entry, matched here: the system's own wildcards also match the short
-    // 8.3 names, so "game.exe1" would pass as "*.exe".
-    WIN32_FIND_DATAW entry{};
+// Every entry is asked for and matched by the file list: the system's own
+// wildcards also match the short 8.3 names, so "game.exe1" would pass as
+// "*.exe". INVALID_HANDLE_VALUE for an empty drive root.
+HANDLE findEverything(const std::string& runtimeDirectory, WIN32_FIND_DATAW& entry) {
     const HANDLE find = ::FindFirstFileExW(everythingIn(runtimeDirectory).c_str(), FindExInfoBasic, &entry,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    std::vector<std::string> names;
     if (find == INVALID_HANDLE_VALUE) {
         switch (::GetLastError()) {
-            case ERROR_FILE_NOT_FOUND: return names;  // an empty drive root
+            case ERROR_FILE_NOT_FOUND: break;
             case ERROR_ACCESS_DENIED: throw errors::pathFileAccessError(runtimeDirectory);
             default: throw errors::pathNotFound(runtimeDirectory);
         }
     }
+    return find;
+}
+
+}  // namespace
+
+std::vector<std::string> listFiles(const std::string& runtimeDirectory) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = findEverything(runtimeDirectory, entry);
+    std::vector<std::string> names;
+    if (find == INVALID_HANDLE_VALUE) return names;
     do {
         if ((entry.dwFileAttributes & kNeverListed) != 0 || holdsSeparator(entry.cFileName)) continue;
-        std::string name = fromUtf16(entry.cFileName);
-        if (matchesPattern(name, pattern)) names.push_back(std::move(name));
+        names.push_back(fromUtf16(entry.cFileName));
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); });
     return names;
+}
+
+void checkDirectory(const std::string& runtimeDirectory) {
+    WIN32_FIND_DATAW entry{};
+    if (const HANDLE find = findEverything(runtimeDirectory, entry); find != INVALID_HANDLE_VALUE) ::FindClose(find);
 }
 
 }  // namespace platform

@@ -72,7 +72,7 @@ bool opensTheEntryItself(HANDLE entry, const std::wstring& file) {
 // point) is opened as itself and goes alone. A file that the system opens
 // elsewhere than at its own name, as Wine opens a symbolic link of the Unix
 // file system at its target, is a link that cannot go alone: it is kept with
-// what it leads to, and reported.
+// what it leads to, and reported as kept (FileKept).
 void rtcKillFiles(const std::string& path) {
     const std::wstring file = toUtf16(nativePath(path));
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
@@ -89,8 +89,9 @@ void rtcKillFiles(const std::string& path) {
     if (!link && !opensTheEntryItself(entry.get(), file)) {
         std::optional<std::wstring> target = finalPath(entry.get());
         if (target && target->starts_with(L"\\\\?\\")) target->erase(0, 4);
-        throw errors::pathFileAccessError(path + " is a link to " + (target ? fromUtf16(*target) : "another file") +
-                                          ", which the cleanup never deletes; the link was kept too");
+        throw FileKept(errors::pathFileAccessError(path + " is a link to " +
+                                                   (target ? fromUtf16(*target) : "another file") +
+                                                   ", which the cleanup never deletes; the link was kept too"));
     }
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition))

@@ -21,10 +21,25 @@ namespace {
 using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 
+// COM's own DLLs come with oleacc, when a screen reader first asks, and not
+// at start-up: their functions are found then. Each stays loaded for good.
+template <typename Function>
+Function comEntry(const wchar_t* library, const char* name) {
+    return systemFunction<Function>(loadSystemLibrary(library), name);
+}
+
+BSTR allocString(const wchar_t* text, UINT length) {
+    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
+    static const auto allocate = comEntry<SysAllocStringLenFunction>(L"oleaut32.dll", "SysAllocStringLen");
+    return allocate != nullptr ? allocate(text, length) : nullptr;
+}
+
 BSTR bstrOf(const std::string& utf8) {
     const std::wstring wide = toUtf16(utf8);
-    return ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    return allocString(wide.data(), static_cast<UINT>(wide.size()));
 }
+
+void emptyVariant(VARIANT* variant) { variant->vt = VT_EMPTY; }  // what VariantInit does
 
 void setChild(VARIANT* out, LONG id) {
     out->vt = VT_I4;
@@ -46,7 +61,9 @@ public:
         form_ = nullptr;
         if (standard_ != nullptr) standard_->Release();
         standard_ = nullptr;
-        ::CoDisconnectObject(this, 0);
+        using CoDisconnectObjectFunction = HRESULT(WINAPI*)(LPUNKNOWN, DWORD);
+        static const auto disconnectObject = comEntry<CoDisconnectObjectFunction>(L"ole32.dll", "CoDisconnectObject");
+        if (disconnectObject != nullptr) disconnectObject(this, 0);
     }
     // What was read of the labels, read again when next asked for.
     void forgetItems() {
@@ -137,7 +154,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (role == nullptr) return E_POINTER;
-        ::VariantInit(role);
+        emptyVariant(role);
         if (!connected()) return CO_E_OBJNOTCONNECTED;
         if (isSelf(child)) return standard_->get_accRole(child, role);
         const AccessibleItem* found = item(child);
@@ -147,7 +164,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         if (state == nullptr) return E_POINTER;
-        ::VariantInit(state);
+        emptyVariant(state);
         if (!connected()) return CO_E_OBJNOTCONNECTED;
         if (isSelf(child)) return standard_->get_accState(child, state);
         const AccessibleItem* found = item(child);
@@ -173,7 +190,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (focus == nullptr) return E_POINTER;
-        ::VariantInit(focus);
+        emptyVariant(focus);
         if (!connected()) return CO_E_OBJNOTCONNECTED;
         if (!windowHasFocus()) return S_FALSE;
         setChild(focus, focusedChild());
@@ -181,7 +198,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
         if (selection == nullptr) return E_POINTER;
-        ::VariantInit(selection);
+        emptyVariant(selection);
         return connected() ? S_FALSE : CO_E_OBJNOTCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -192,7 +209,7 @@ public:
         const AccessibleItem* found = item(child);
         if (found == nullptr) return E_INVALIDARG;
         if (found->role != AccessibleRole::PushButton) return DISP_E_MEMBERNOTFOUND;
-        *action = ::SysAllocString(L"Press");
+        *action = allocString(L"Press", 5);
         return *action != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
@@ -219,7 +236,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
         if (end == nullptr) return E_POINTER;
-        ::VariantInit(end);
+        emptyVariant(end);
         const std::vector<AccessibleItem>* items = current();
         if (items == nullptr) return CO_E_OBJNOTCONNECTED;
         const LONG count = static_cast<LONG>(items->size());
@@ -243,7 +260,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* at) override {
         if (at == nullptr) return E_POINTER;
-        ::VariantInit(at);
+        emptyVariant(at);
         const std::vector<AccessibleItem>* items = current();
         if (items == nullptr) return CO_E_OBJNOTCONNECTED;
         POINT point{x, y};

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
+#include "platform/win32/wic_library.h"
 
 namespace platform {
 
@@ -38,10 +39,7 @@ const GUID& containerFormat(PictureFormat format) {
 }
 
 ComPtr<IWICImagingFactory> imagingFactory() {
-    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) {
-        return ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(out));
-    });
+    return obtain<IWICImagingFactory>([](IWICImagingFactory** out) { return wic::createImagingFactory(out); });
 }
 
 // A picture of the pixels of a source in premultiplied BGRA; null when they
@@ -96,7 +94,7 @@ PicturePtr decodeWicPicture(std::span<const unsigned char> bytes, const PictureH
                                 : width == static_cast<UINT>(header.size.width) && height == static_cast<UINT>(header.size.height);
     if (!asDeclared || width == 0 || height == 0) return nullptr;
     const auto converted = obtain<IWICBitmapSource>([&](IWICBitmapSource** out) {
-        return ::WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
+        return wic::convertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), out);
     });
     UINT convertedWidth = 0, convertedHeight = 0;
     if (!converted || FAILED(converted->GetSize(&convertedWidth, &convertedHeight)) || convertedWidth != width ||
@@ -108,8 +106,8 @@ PicturePtr decodeWicPicture(std::span<const unsigned char> bytes, const PictureH
 PicturePtr enlargedPicture(const Win32Picture& picture, PixelSize shown, float scale) {
     DIBSECTION dib{};
     if (::GetObjectW(picture.bitmap(), sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) return nullptr;
-    const UINT width = static_cast<UINT>(std::min(picture.size().width, shown.width));
-    const UINT height = static_cast<UINT>(std::min(picture.size().height, shown.height));
+    const UINT width = static_cast<UINT>(std::min(picture.decodedSize().width, shown.width));
+    const UINT height = static_cast<UINT>(std::min(picture.decodedSize().height, shown.height));
     const UINT stride = static_cast<UINT>(dib.dsBm.bmWidthBytes);
     const auto factory = imagingFactory();
     if (!factory) return nullptr;

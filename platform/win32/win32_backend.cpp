@@ -1,6 +1,5 @@
 #include "platform/win32/win32_backend.h"
 
-#include <objbase.h>
 #include <windowsx.h>
 
 #include <chrono>
@@ -11,10 +10,13 @@
 #include "platform/runtime/focus_keys.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/label_drawing.h"
+#include "platform/runtime/picture_header.h"
 #include "platform/runtime/screen_fit.h"
+#include "platform/win32/built_in_picture.h"
 #include "platform/win32/gdi_painting.h"
 #include "platform/win32/monitor_dpi.h"
 #include "platform/win32/utf16.h"
+#include "platform/win32/wic_library.h"
 #include "platform/win32/wic_pictures.h"
 #include "platform/win32/win32_keys.h"
 
@@ -38,8 +40,8 @@ void writeToStandardError(const std::string& text) {
 
 }  // namespace
 
-Win32Backend::Win32Backend(std::string programName) : programName_(std::move(programName)) {
-    comStarted_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+Win32Backend::Win32Backend(std::string programName, std::span<const unsigned char> builtInPicture)
+    : programName_(std::move(programName)), builtInPicture_(builtInPicture) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -58,7 +60,7 @@ Win32Backend::Win32Backend(std::string programName) : programName_(std::move(pro
 Win32Backend::~Win32Backend() {
     accessibility_.reset();
     if (window_ != nullptr) ::DestroyWindow(window_);
-    if (comStarted_) ::CoUninitialize();
+    wic::stop();
 }
 
 void Win32Backend::createWindow(const WindowLook& look) {
@@ -168,7 +170,12 @@ PixelSize Win32Backend::measureText(const Font& font, std::string_view text) {
     return text_.measure(font, text, scale_);
 }
 
+// The built-in picture is ours: its part the window shows was decoded as the
+// program was built, and the imaging component is loaded only for another.
 PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
+    if (bytes.data() == builtInPicture_.data() && bytes.size() == builtInPicture_.size()) {
+        if (PicturePtr part = builtInPictureShownPart(header.size, lookSize_)) return part;
+    }
     return decodeWicPicture(bytes, header);
 }
 
@@ -316,14 +323,19 @@ void Win32Backend::paint() {
     const HDC screen = ::BeginPaint(window_, &paintStruct);
     {
         const PaintBuffer buffer(screen, clientSize_);
-        const HBRUSH back = ::CreateSolidBrush(backColour_);  // &H00BBGGRR is a COLORREF already
-        const RECT all{0, 0, clientSize_.width, clientSize_.height};
-        ::FillRect(buffer.dc(), &all, back);
-        ::DeleteObject(back);
+        // Every picture the form holds came from decodePicture.
+        const PicturePtr& picture = form_ != nullptr ? form_->Picture() : PicturePtr();
+        const Win32Picture* under = picture ? &static_cast<const Win32Picture&>(*shown(picture)) : nullptr;
+        // The back colour shows only where an opaque picture leaves room.
+        if (under == nullptr || !under->opaque() || under->decodedSize().width < clientSize_.width ||
+            under->decodedSize().height < clientSize_.height) {
+            const HBRUSH back = ::CreateSolidBrush(backColour_);  // &H00BBGGRR is a COLORREF already
+            const RECT all{0, 0, clientSize_.width, clientSize_.height};
+            ::FillRect(buffer.dc(), &all, back);
+            ::DeleteObject(back);
+        }
         if (form_ != nullptr) {
-            // Every picture the form holds came from decodePicture.
-            if (const PicturePtr& picture = form_->Picture())
-                drawPicture(buffer.dc(), static_cast<const Win32Picture&>(*shown(picture)), clientSize_);
+            if (under != nullptr) drawPicture(buffer.dc(), *under, clientSize_);
             forEachLabelToDraw(*form_, clientSize_, scale_, [&](const LabelToDraw& drawn) { text_.draw(buffer.dc(), drawn); });
             if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(buffer.dc(), boxOf(*focused, scale_), clientSize_);
         }
@@ -339,7 +351,12 @@ const PicturePtr& Win32Backend::shown(const PicturePtr& picture) {
     if (enlargedFrom_ != picture || enlargedScale_ != scale_) {
         enlargedFrom_ = picture;
         enlargedScale_ = scale_;
-        enlarged_ = enlargedPicture(static_cast<const Win32Picture&>(*picture), lookSize_, scale_);
+        const auto& from = static_cast<const Win32Picture&>(*picture);
+        // The imaging component enlarges a bitmap: a packed picture is given one first.
+        const PicturePtr unpacked = from.packed() != nullptr ? unpackedPicture(from) : nullptr;
+        enlarged_ = from.packed() == nullptr ? enlargedPicture(from, lookSize_, scale_)
+                    : unpacked           ? enlargedPicture(static_cast<const Win32Picture&>(*unpacked), lookSize_, scale_)
+                                         : nullptr;
     }
     return enlarged_ ? enlarged_ : picture;
 }

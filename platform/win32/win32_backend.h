@@ -51,6 +51,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/runtime/backend.h"
@@ -64,7 +65,10 @@ namespace platform {
 class Win32Backend : public Backend {
 public:
     // `programName` names the program in what it writes when it cannot go on.
-    explicit Win32Backend(std::string programName);
+    // `builtInPicture`: the bytes of the built-in picture, which decodePicture
+    // takes, when asked for those very bytes, from the part decoded as the
+    // program was built.
+    Win32Backend(std::string programName, std::span<const unsigned char> builtInPicture);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
@@ -104,7 +108,7 @@ private:
     Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool reporting_ = false;  // the report's message box is up
-    bool comStarted_ = false;
+    std::span<const unsigned char> builtInPicture_;
     GdiText text_;
     // The picture last enlarged, its scale, and the enlargement (null when the
     // system could not make it).

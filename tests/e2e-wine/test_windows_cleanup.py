@@ -1,7 +1,7 @@
-"""The cleanup on Windows meets a read-only default mission file, or a symbolic
-link of the Unix file system to a file outside the game directory: it reports
-the file and stops there, deletes nothing a link leads to, and works again once
-the file may go."""
+"""The cleanup on Windows meets a read-only default mission file, which it
+reports and stops at, working again once the file may go; or symbolic links of
+the Unix file system, which it keeps and reports while the other files go,
+deleting nothing a link leads to."""
 
 import os
 
@@ -38,43 +38,41 @@ class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
         self.assertTrue(os.path.exists(game.file("Savedata/Keep.msn")))
         self.assertEqual(s.reports(), [])
 
-    def test_a_link_is_reported_and_what_it_leads_to_is_never_deleted(self):
+    def test_links_are_kept_and_reported_and_the_other_files_go(self):
         game = self.game(["Game.exe"])
         outside = os.path.join(game.root, "precious.txt")
         with open(outside, "wb") as f:
             f.write(b"keep me")
         for name in ("Default1.msn", "Default3.msn", "Default5.msn"):
             game.add_file("Savedata/" + name)
+        game.add_file("Savedata/Keep.msn", b"mine")
         # Wine opens a Unix link at its target, and cannot delete the link alone.
         os.symlink(outside, game.file("Savedata/Default2.msn"))
-        os.symlink("Default5.msn", game.file("Savedata/Default4.msn"))
+        # A link within Savedata is a link too: the file it leads to stays.
+        os.symlink("Keep.msn", game.file("Savedata/Default4.msn"))
         s = self.session(game)
 
         s.click(CLEANUP_POINT)
         report = s.wait_for_report()
-        detail = self.assertReportOnStderr(s, 75, "Path/File access error")
-        self.assertIn("Default2.msn is a link to ", detail)
-        self.assertIn("precious.txt", detail)
+        text = self.assertReportOnStderr(s, 75, "Path/File access error")
+        # Both links in the one report, a line each, in list order.
+        detail = text.split("Path/File access error\n\n", 1)[1]
+        first, second = detail.splitlines()[:2]
+        self.assertIn("Default2.msn is a link to ", first)
+        self.assertIn("precious.txt", first)
+        self.assertIn("Default4.msn is a link to ", second)
+        self.assertIn("Keep.msn", second)
+        for name in ("Default1.msn", "Default3.msn", "Default5.msn"):
+            self.assertFalse(os.path.exists(game.file("Savedata/" + name)), name)
+        for name in ("Default2.msn", "Default4.msn"):
+            self.assertTrue(os.path.islink(game.file("Savedata/" + name)), name)
         with open(outside, "rb") as f:
             self.assertEqual(f.read(), b"keep me")
-        self.assertTrue(os.path.islink(game.file("Savedata/Default2.msn")))
-        self.assertFalse(os.path.exists(game.file("Savedata/Default1.msn")))
-        self.assertTrue(os.path.exists(game.file("Savedata/Default3.msn")))
+        with open(game.file("Savedata/Keep.msn"), "rb") as f:
+            self.assertEqual(f.read(), b"mine")
         s.dismiss_report(report)
         settle()
-
-        # A link within Savedata is a link too: the file it leads to stays.
-        os.remove(game.file("Savedata/Default2.msn"))
-        s.click(CLEANUP_POINT)
-        report = s.wait_for_report()
-        self.assertIn("Default4.msn is a link to ", self.assertReportOnStderr(s, 75, "Path/File access error"))
-        self.assertFalse(os.path.exists(game.file("Savedata/Default3.msn")))
-        self.assertTrue(os.path.exists(game.file("Savedata/Default5.msn")))
-        self.assertTrue(os.path.islink(game.file("Savedata/Default4.msn")))
-        s.dismiss_report(report)
-        settle()
-        with open(outside, "rb") as f:
-            self.assertEqual(f.read(), b"keep me")
+        self.assertTrue(s.running())
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import wine_harness
 from test_windows_screen_reader import read_tree
 
 # Every DLL the program loads at run time.
-PLANTED = ["oleacc", "xinput1_4", "xinput1_3", "xinput9_1_0"]
+PLANTED = ["oleacc", "oleaut32", "xinput1_4", "xinput1_3", "xinput9_1_0", "windowscodecs", "ole32"]
 
 
 class WindowsPlantedLibrariesTest(wine_harness.TestCase):

@@ -24,6 +24,14 @@ def extent(points):
 
 
 class WindowsScreensTest(wine_harness.TestCase):
+    def test_built_in_picture_at_96_dpi_is_the_jpegs_own_top_left(self):
+        # The part the window shows is decoded as the program is built; drawn
+        # from there, it is the picture's own pixels, in place and colour.
+        s = self.session(self.game())
+        shot = s.window_shot()
+        self.assertEqual((shot.width, shot.height), WINDOW_SIZE)
+        self.assertLess(shot.mean_difference(builtin_picture_enlarged([], scale=1), TEXT_AREAS), 0.5)
+
     def test_log_pixels_192_doubles_the_window_and_its_click_places(self):
         plain = self.session(self.game(["Game.exe"]), screen=SCREEN)
         caption_at_96 = extent(plain.window_shot().points_of(YELLOW, CAPTION_BOX))
