@@ -13,6 +13,8 @@ import struct
 import sys
 import unittest
 
+from pe_file import PeFile
+
 # HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs, with ntdll,
 # which is always the system's.
 KNOWN_DLLS = {
@@ -26,31 +28,18 @@ IMPORT_DIRECTORY = 1
 
 
 def imported_dlls(image):
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    assert image[pe:pe + 4] == b"PE\0\0", "not a PE file"
-    sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
-    optional = pe + 24
-    assert struct.unpack_from("<H", image, optional)[0] == 0x20B, "not a 64-bit program"
-    rva, _ = struct.unpack_from("<II", image, optional + 112 + IMPORT_DIRECTORY * 8)
-    headers = [struct.unpack_from("<IIII", image, optional + optional_size + 40 * k + 8) for k in range(sections)]
-
-    def offset(address):
-        for virtual_size, start, raw_size, raw in headers:
-            if start <= address < start + max(virtual_size, raw_size):
-                return raw + address - start
-        raise AssertionError("no section holds address %#x" % address)
-
+    pe = PeFile(image)
+    rva, _ = pe.directory(IMPORT_DIRECTORY)
     names = []
-    if rva == 0:
-        return names
-    at = offset(rva)
-    while True:
+    at = pe.offset(rva) if rva != 0 else None
+    while at is not None:
         descriptor = struct.unpack_from("<IIIII", image, at)
         if descriptor == (0, 0, 0, 0, 0):
-            return names
-        name_at = offset(descriptor[3])
+            break
+        name_at = pe.offset(descriptor[3])
         names.append(image[name_at:image.index(b"\0", name_at)].decode("ascii"))
         at += 20
+    return names
 
 
 class ImportTableTest(unittest.TestCase):

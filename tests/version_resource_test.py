@@ -11,25 +11,19 @@ import struct
 import sys
 import unittest
 
+from pe_file import PeFile
+
 RT_VERSION = 16
+RESOURCE_DIRECTORY = 2
 
 
 def resource_section(image):
     """The resource data's bytes and the virtual address they start at."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    assert image[pe:pe + 4] == b"PE\0\0", "not a PE file"
-    sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
-    optional = pe + 24
-    assert struct.unpack_from("<H", image, optional)[0] == 0x20B, "not a 64-bit program"
-    rva, size = struct.unpack_from("<II", image, optional + 112 + 2 * 8)
+    pe = PeFile(image)
+    rva, size = pe.directory(RESOURCE_DIRECTORY)
     assert rva != 0, "no resources"
-    for k in range(sections):
-        header = optional + optional_size + 40 * k
-        virtual_size, address, raw_size, raw = struct.unpack_from("<IIII", image, header + 8)
-        if address <= rva < address + max(virtual_size, raw_size):
-            start = raw + rva - address
-            return image[start:start + size], rva
-    raise AssertionError("no section holds the resources")
+    start = pe.offset(rva)
+    return image[start:start + size], rva
 
 
 def version_block(image):
