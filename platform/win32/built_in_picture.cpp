@@ -50,15 +50,8 @@ PicturePtr builtInPictureShownPart(PixelSize whole, PixelSize shown) {
 
 PicturePtr unpackedPicture(const Win32Picture& packed) {
     const PixelSize size = packed.decodedSize();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.width;
-    info.bmiHeader.biHeight = -size.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = topDownBitmap(size, &bits);
     if (bitmap == nullptr) return nullptr;
     const std::size_t stride = (static_cast<std::size_t>(packed.packed()->bmiHeader.biWidth) * 3 + 3) / 4 * 4;
     // Opaque: premultiplied BGRA is the colour as it is, alpha full.

@@ -46,15 +46,8 @@ ComPtr<IWICImagingFactory> imagingFactory() {
 // cannot be had. They are copied in bands of rows, so that a converter before
 // the source holds one band at the source's own depth, never the whole picture.
 PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    const HBITMAP bitmap = topDownBitmap({static_cast<int>(width), static_cast<int>(height)}, &pixels);
     if (bitmap == nullptr) return nullptr;
     const UINT stride = width * 4;
     const UINT bandRows = std::max<UINT>(1, (UINT{1} << 20) / stride);
@@ -70,6 +63,17 @@ PicturePtr pictureOf(IWICBitmapSource& source, UINT width, UINT height) {
 }
 
 }  // namespace
+
+HBITMAP topDownBitmap(PixelSize size, void** pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
 
 PicturePtr decodeWicPicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
     if (bytes.size() > MAXDWORD) return nullptr;

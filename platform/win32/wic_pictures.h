@@ -46,6 +46,10 @@ private:
     const void* rows_ = nullptr;
 };
 
+// A 32-bit bitmap of `size`, top row first, for a Win32Picture; null when the
+// system has no room for it. `pixels` is where its rows are.
+HBITMAP topDownBitmap(PixelSize size, void** pixels);
+
 // The picture in a file's bytes, whose header the runtime has read and found
 // within its bounds, by the decoder of the format it names; null when that
 // decoder reads another size than the header's, or cannot decode it.

@@ -59,18 +59,22 @@ def pump(seconds=0.0):
         time.sleep(0.02)
 
 
+def registered_application(pid):
+    """The accessible application of process `pid` on the accessibility bus, or None."""
+    pump()
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except GLib.Error:
+            pass
+    return None
+
+
 def application_of(pid):
     """The accessible application of process `pid`, once it has registered."""
-    def found():
-        pump()
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except GLib.Error:
-                pass
-        return None
-    return harness.wait_until(found, "the launcher's application on the accessibility bus", interval=0.2)
+    return harness.wait_until(lambda: registered_application(pid),
+                              "the launcher's application on the accessibility bus", interval=0.2)
 
 
 def set_status(**properties):
@@ -81,17 +85,6 @@ def set_status(**properties):
         session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                           GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))), None,
                           Gio.DBusCallFlags.NONE, 5000, None)
-
-
-def on_accessibility_bus(pid):
-    pump()
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return True
-        except GLib.Error:
-            pass
-    return False
 
 
 def atk_loaded(pid):
@@ -339,7 +332,7 @@ class AccessibilityTest(harness.TestCase):
                 s = self.session(game)
                 settle(0.5)
                 self.assertFalse(atk_loaded(s.launcher.pid))
-                self.assertFalse(on_accessibility_bus(s.launcher.pid))
+                self.assertIsNone(registered_application(s.launcher.pid))
                 # The window works as before.
                 s.step_routine()
                 s.click(harness.label_point(0))
