@@ -57,7 +57,9 @@ class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
         text = self.assertReportOnStderr(s, 75, "Path/File access error")
         # Both links in the one report, a line each, in list order.
         detail = text.split("Path/File access error\n\n", 1)[1]
-        first, second = detail.splitlines()[:2]
+        lines = detail.splitlines()
+        self.assertGreaterEqual(len(lines), 2, "both links in the report: %r" % detail)
+        first, second = lines[:2]
         self.assertIn("Default2.msn is a link to ", first)
         self.assertIn("precious.txt", first)
         self.assertIn("Default4.msn is a link to ", second)
