@@ -5,7 +5,31 @@
 
 namespace platform {
 
-Label::Label(Form& form, LabelSettings settings) : form_(form), settings_(std::move(settings)) {
+Label::Label(Form& form, LabelSettings settings)
+    : form_(form),
+      left_(settings.left),
+      top_(settings.top),
+      width_(settings.width),
+      height_(settings.height),
+      foreColor_(settings.foreColor),
+      visible_(settings.visible),
+      caption_(std::move(settings.caption)),
+      ownLook_(std::make_unique<const Look>(
+          Look{std::move(settings.name), std::move(settings.font), settings.alignment, settings.autoSize})) {
+    look_ = ownLook_.get();
+    form_.addLabel(*this);
+}
+
+Label::Label(Form& form, const Label& model)
+    : form_(form),
+      look_(model.look_),
+      left_(model.left_),
+      top_(model.top_),
+      width_(model.Width()),
+      height_(model.height_),
+      foreColor_(model.foreColor_),
+      visible_(false),
+      caption_(model.caption_) {
     form_.addLabel(*this);
 }
 
@@ -23,32 +47,38 @@ void Label::set(Value& property, Value value, AccessibleChange change) {
     form_.labelChanged(*this, change);
 }
 
+LabelSettings Label::settings() const {
+    fitToCaption();
+    return {look_->name, caption_,  foreColor_, look_->font, look_->alignment, look_->autoSize,
+            left_,       top_,      width_,     height_,     visible_};
+}
+
 void Label::setCaption(std::string caption) {
     fitted_ = false;
     // An auto-sized label's box follows its caption.
-    set(settings_.caption, std::move(caption), AccessibleChange::NameChanged);
-    if (settings_.autoSize) form_.labelChanged(*this, AccessibleChange::ItemsChanged);
+    set(caption_, std::move(caption), AccessibleChange::NameChanged);
+    if (autoSize()) form_.labelChanged(*this, AccessibleChange::ItemsChanged);
 }
 
-void Label::setVisible(bool visible) { set(settings_.visible, visible, AccessibleChange::ItemsChanged); }
-void Label::setForeColor(Colour colour) { set(settings_.foreColor, colour); }
-void Label::setLeft(Single left) { set(settings_.left, left, AccessibleChange::ItemsChanged); }
-void Label::setTop(Single top) { set(settings_.top, top, AccessibleChange::ItemsChanged); }
+void Label::setVisible(bool visible) { set(visible_, visible, AccessibleChange::ItemsChanged); }
+void Label::setForeColor(Colour colour) { set(foreColor_, colour); }
+void Label::setLeft(Single left) { set(left_, left, AccessibleChange::ItemsChanged); }
+void Label::setTop(Single top) { set(top_, top, AccessibleChange::ItemsChanged); }
 
 void Label::Refresh() { form_.backend().repaintNow(); }
 
 // The size is asked for only when the point is past the top-left corner.
 bool Label::contains(Single x, Single y) const {
-    return x >= settings_.left && y >= settings_.top && x < settings_.left + Width() && y < settings_.top + Height();
+    return x >= left_ && y >= top_ && x < left_ + Width() && y < top_ + Height();
 }
 
 void Label::fitToCaption() const {
     if (fitted_) return;
     fitted_ = true;
-    if (!settings_.autoSize) return;
-    const PixelSize size = form_.backend().measureText(settings_.font, settings_.caption);
-    settings_.width = toTwips(size.width);
-    settings_.height = toTwips(size.height);
+    if (!autoSize()) return;
+    const PixelSize size = form_.backend().measureText(look_->font, caption_);
+    width_ = toTwips(size.width);
+    height_ = toTwips(size.height);
 }
 
 }  // namespace platform

@@ -6,10 +6,14 @@
 
 namespace platform {
 
-LabelArray::LabelArray(Form& form, LabelSettings elementZero) : form_(form) { make(0, std::move(elementZero)); }
+LabelArray::LabelArray(Form& form, LabelSettings elementZero) : form_(form), elements_(1) {
+    place(0, *new (nextPlace()) Label(form_, std::move(elementZero)));
+}
 
 LabelArray::~LabelArray() {
-    while (!elements_.empty()) elements_.pop_back();
+    for (auto element = elements_.rbegin(); element != elements_.rend(); ++element) {
+        if (*element != nullptr) (*element)->~Label();
+    }
 }
 
 Integer LabelArray::Count() const { return toInteger(static_cast<long long>(count_)); }
@@ -24,21 +28,27 @@ void LabelArray::Load(Integer index) {
     if (index < 0) throw errors::invalidPropertyArrayIndex(std::to_string(index));
     if (static_cast<std::size_t>(index) < elements_.size() && elements_[static_cast<std::size_t>(index)])
         throw errors::objectAlreadyLoaded(std::to_string(index));
-    LabelSettings settings = (*this)(0).settings();
-    settings.visible = false;
-    make(index, std::move(settings));
+    const Label& model = (*this)(0);
+    // The slot first: once the label is made, nothing may fail before it is held.
+    if (static_cast<std::size_t>(index) >= elements_.size()) elements_.resize(static_cast<std::size_t>(index) + 1);
+    place(index, *new (nextPlace()) Label(form_, model));
 }
 
-Label& LabelArray::make(Integer index, LabelSettings settings) {
-    const auto slot = static_cast<std::size_t>(index);
-    if (slot >= elements_.size()) elements_.resize(slot + 1);
-    elements_[slot] = std::make_unique<Label>(form_, std::move(settings));
+void* LabelArray::nextPlace() {
+    if (usedInLastBlock_ == kBlockElements) {
+        blocks_.push_back(std::make_unique_for_overwrite<Block>());
+        usedInLastBlock_ = 0;
+    }
+    return blocks_.back()->storage + usedInLastBlock_ * sizeof(Label);
+}
+
+void LabelArray::place(Integer index, Label& label) {
+    ++usedInLastBlock_;
+    elements_[static_cast<std::size_t>(index)] = &label;
     ++count_;
-    Label& label = *elements_[slot];
     label.onClick = [this, index] {
         if (onClick) onClick(index);
     };
-    return label;
 }
 
 }  // namespace platform

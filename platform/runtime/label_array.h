@@ -2,6 +2,7 @@
 // A label array: labels addressed by a 16-bit index. Element 0 comes from the
 // window definition; Load makes further elements with its settings.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,10 +32,21 @@ public:
     std::function<void(Integer)> onClick;
 
 private:
-    Label& make(Integer index, LabelSettings settings);
+    // Elements live side by side in blocks of storage, each freed whole once
+    // its elements are gone: thousands of labels cost a few allocations to
+    // make and to free.
+    static constexpr std::size_t kBlockElements = 256;
+    struct Block {
+        alignas(Label) std::byte storage[kBlockElements * sizeof(Label)];
+    };
+    // Where the next element is made.
+    void* nextPlace();
+    void place(Integer index, Label& label);
 
     Form& form_;
-    std::vector<std::unique_ptr<Label>> elements_;  // by index; null where none is loaded
+    std::vector<Label*> elements_;  // by index; null where none is loaded
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t usedInLastBlock_ = kBlockElements;
     std::size_t count_ = 0;
 };
 
