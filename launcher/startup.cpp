@@ -96,27 +96,27 @@ void Form1::hideProgramLabels() {
 }
 
 // Every program file of the home directory but the launcher's own, in list
-// order; gives the file name of each program List1 now holds.
-std::vector<std::string> Form1::discoverPrograms() {
-    std::vector<std::string> files;
+// order; gives, for each program List1 now holds, where File2 lists its file.
+std::vector<Form1::Integer> Form1::discoverPrograms() {
+    std::vector<Integer> files;
     files.reserve(static_cast<std::size_t>(File2.ListCount()));
     const Integer last = lastIndex(File2.ListCount());
     for (Integer i = 0; i <= last; i++) {
         std::string name = programName(File2.List(i));
         if (name == window::kProgramName) continue;
         List1.AddItem(std::move(name));
-        files.push_back(File2.List(i));
+        files.push_back(i);
     }
     return files;
 }
 
 // Each label keeps the file it was made from, for its start.
-void Form1::makeProgramLabels(std::vector<std::string> files) {
+void Form1::makeProgramLabels(const std::vector<Integer>& files) {
     const Integer last = lastIndex(List1.ListCount());
     for (Integer i = 0; i <= last; i++) {
         Label1Make(i);
         Label1(i).setCaption(List1.List(i));
-        Label1(i).setTag(std::move(files[static_cast<std::size_t>(i)]));
+        Label1(i).setTag(File2.List(files[static_cast<std::size_t>(i)]));
         Label1(i).setVisible(true);
     }
 }

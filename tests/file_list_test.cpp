@@ -30,6 +30,11 @@ TEST(Wildcard, MatchesWholeNameIgnoringCase) {
         {"Default1.msn.old", "Default*.msn", false}, {"Defaul.msn", "Default*.msn", false},
         {"a.b", "?.?", true},                {"ab.b", "?.?", false},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+        // A star before plain text, and a plain name: shorter names, the text
+        // alone, letters beyond A to Z, which keep their case.
+        {"exe", "*.exe", false},             {".EXE", "*.exe", true},
+        {"Game", "*", true},                 {"ProgManBac", "ProgManBack", false},
+        {"x.\xC3\x89", "*.\xC3\xA9", false},   {"\xC3\x89", "\xC3\xA9", false},
     };
     for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }

@@ -67,7 +67,7 @@ private:
     void putInReplacementBackground();
     void listProgramFiles();
     void hideProgramLabels();
-    std::vector<std::string> discoverPrograms();
-    void makeProgramLabels(std::vector<std::string> files);
+    std::vector<Integer> discoverPrograms();
+    void makeProgramLabels(const std::vector<Integer>& files);
     void readyDefaultMissionList();
 };

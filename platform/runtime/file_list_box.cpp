@@ -94,6 +94,7 @@ void FileListBox::pickListed() {
     if (state_ == Entries::Unread) read();
     if (picked_) return;
     listed_.clear();
+    listed_.reserve(entries_.size());
     first_ = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (matchesPattern(entries_[i], pattern_)) listed_.push_back(i);

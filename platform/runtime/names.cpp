@@ -102,6 +102,14 @@ void sortByName(std::vector<std::string>& names) {
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
+    // A plain name and a star before plain text ("*.exe") are most patterns,
+    // and are matched without the general loop.
+    const std::size_t wild = pattern.find_first_of("*?");
+    if (wild == std::string_view::npos) return equalIgnoringCase(name, pattern);
+    if (wild == 0 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos) {
+        const std::string_view end = pattern.substr(1);
+        return name.size() >= end.size() && equalIgnoringCase(name.substr(name.size() - end.size()), end);
+    }
     // Iterative match with backtracking to the last '*': linear in practice and
     // never recursive, whatever a directory's names hold.
     std::size_t n = 0, p = 0;
