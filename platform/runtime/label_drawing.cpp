@@ -9,6 +9,10 @@ PixelBox boxOf(const Label& label, float scale) {
 
 std::optional<LabelToDraw> labelToDraw(const Label& label, PixelSize window, float scale) {
     if (!label.Visible()) return std::nullopt;
+    // Most labels of a long list stand past the right edge: each is passed
+    // over on its unrounded corner (which toPixels rounds no lower), without
+    // rounding it.
+    if (label.Left() * scale / kTwipsPerPixel >= static_cast<float>(window.width)) return std::nullopt;
     // The corner first: an auto-sized label is measured only when its size is
     // asked for, and one past the window's right or bottom edge never is.
     const PixelPoint corner{toPixels(label.Left(), scale), toPixels(label.Top(), scale)};

@@ -104,9 +104,13 @@ void sortByName(std::vector<std::string>& names) {
 bool matchesPattern(std::string_view name, std::string_view pattern) {
     // A plain name and a star before plain text ("*.exe") are most patterns,
     // and are matched without the general loop.
-    const std::size_t wild = pattern.find_first_of("*?");
-    if (wild == std::string_view::npos) return equalIgnoringCase(name, pattern);
-    if (wild == 0 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos) {
+    const auto wildFrom = [pattern](std::size_t from) {
+        while (from < pattern.size() && pattern[from] != '*' && pattern[from] != '?') ++from;
+        return from;
+    };
+    const std::size_t wild = wildFrom(0);
+    if (wild == pattern.size()) return equalIgnoringCase(name, pattern);
+    if (wild == 0 && pattern[0] == '*' && wildFrom(1) == pattern.size()) {
         const std::string_view end = pattern.substr(1);
         return name.size() >= end.size() && equalIgnoringCase(name.substr(name.size() - end.size()), end);
     }
