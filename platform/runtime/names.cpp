@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -47,29 +48,37 @@ void sortByName(std::vector<std::string>& names) {
     // zeros past its end (no name holds a zero byte). Numbers compare as the
     // bytes would, and shorter first where one name begins the other, so
     // most comparisons never look at the names.
-    std::size_t total = 0;
-    for (const std::string& name : names) total += name.size();
-    std::string folded(total, '\0');
+    const std::size_t count = names.size();
+    const std::size_t middle = count / 2;
+    std::size_t total = 0, middleOffset = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == middle) middleOffset = total;
+        total += names[i].size();
+    }
+    const auto folded = std::make_unique_for_overwrite<char[]>(total);
     struct Key {
         std::uint64_t head[2];
         std::size_t offset, index;  // the folded name in `folded`, the name in `names`
     };
-    std::vector<Key> keys(names.size());
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& name = names[i];
-        char* into = folded.data() + offset;
-        for (std::size_t b = 0; b < name.size(); ++b) into[b] = static_cast<char>(fold(name[b]));
-        unsigned char head[16] = {};
-        std::memcpy(head, into, std::min<std::size_t>(name.size(), 16));
-        Key& key = keys[i];
-        key = {{0, 0}, offset, i};
-        for (std::size_t b = 0; b < 16; ++b) key.head[b / 8] = (key.head[b / 8] << 8) | head[b];
-        offset += name.size();
-    }
+    const auto keys = std::make_unique_for_overwrite<Key[]>(count);
+    // The keys of names [from, to), whose folded bytes begin at `offset`.
+    const auto makeKeys = [&](std::size_t from, std::size_t to, std::size_t offset) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::string& name = names[i];
+            char* into = folded.get() + offset;
+            for (std::size_t b = 0; b < name.size(); ++b) into[b] = static_cast<char>(fold(name[b]));
+            std::uint64_t head[2] = {0, 0};
+            for (std::size_t b = 0; b < 16; ++b) {
+                const std::uint64_t byte = b < name.size() ? static_cast<unsigned char>(into[b]) : 0;
+                head[b / 8] = (head[b / 8] << 8) | byte;
+            }
+            keys[i] = {{head[0], head[1]}, offset, i};
+            offset += name.size();
+        }
+    };
     const auto rest = [&](const Key& key) {
         const std::size_t length = names[key.index].size();
-        return length <= 16 ? std::string_view{} : std::string_view(folded.data() + key.offset + 16, length - 16);
+        return length <= 16 ? std::string_view{} : std::string_view(folded.get() + key.offset + 16, length - 16);
     };
     const auto less = [&](const Key& a, const Key& b) {
         if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
@@ -78,27 +87,43 @@ void sortByName(std::vector<std::string>& names) {
         // Names that fold alike, in their own byte order.
         return names[a.index] < names[b.index];
     };
-    // A directory of many thousand files is sorted in two halves at once, then merged.
+    const auto sortPart = [&](std::size_t from, std::size_t to, std::size_t offset) {
+        makeKeys(from, to, offset);
+        std::sort(keys.get() + from, keys.get() + to, less);
+    };
+    // A directory of many thousand files is keyed and sorted in two halves at
+    // once, then merged.
     std::thread otherHalf;
-    const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() / 2);
-    if (keys.size() >= kSortedInHalvesFrom) {
+    if (count >= kSortedInHalvesFrom) {
         try {
-            otherHalf = std::thread([&] { std::sort(keys.begin(), middle, less); });
+            otherHalf = std::thread([&] { sortPart(0, middle, 0); });
         } catch (const std::system_error&) {
             // No thread: sorted whole.
         }
     }
     if (otherHalf.joinable()) {
-        std::sort(middle, keys.end(), less);
+        sortPart(middle, count, middleOffset);
         otherHalf.join();
-        std::inplace_merge(keys.begin(), middle, keys.end(), less);
+        std::inplace_merge(keys.get(), keys.get() + middle, keys.get() + count, less);
     } else {
-        std::sort(keys.begin(), keys.end(), less);
+        sortPart(0, count, 0);
     }
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
-    names = std::move(sorted);
+    // Each name moved once, straight to its place, along the cycles of the
+    // order found: keys[i].index is the name that goes to place i.
+    constexpr std::size_t kPlaced = SIZE_MAX;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i].index == kPlaced) continue;
+        std::string held = std::move(names[i]);
+        std::size_t place = i;
+        while (keys[place].index != i) {
+            const std::size_t from = keys[place].index;
+            names[place] = std::move(names[from]);
+            keys[place].index = kPlaced;
+            place = from;
+        }
+        names[place] = std::move(held);
+        keys[place].index = kPlaced;
+    }
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
