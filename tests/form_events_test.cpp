@@ -137,3 +137,48 @@ TEST(FormEvents, LabelsLeaveTheFormsListInAnyOrder) {
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"below:below", "above:above", "top:t"}));
 }
+
+// More elements than one block of storage holds, loaded in an order that fills
+// blocks out of index order: each keeps its own index, caption and click, and
+// element 0's look; all leave the form with the array.
+TEST(FormEvents, ALabelArrayOfManyElementsKeepsEachInItsOwnPlace) {
+    HeadlessBackend backend;
+    TwoLabelForm form(backend);
+    const std::size_t before = form.labels().size();
+    {
+        LabelArray array(form, LabelSettings{.name = "array", .caption = "0", .foreColor = 0x00ABCDEF,
+                                             .font = {.face = "Face", .sizePoints = 12, .weight = 700, .italic = true},
+                                             .alignment = Alignment::Centre, .left = 30, .top = 45});
+        std::vector<Integer> clicked;
+        array.onClick = [&clicked](Integer index) { clicked.push_back(index); };
+        constexpr Integer kLast = 700;
+        std::vector<Integer> order;
+        for (Integer i = kLast; i > kLast / 2; --i) order.push_back(i);
+        for (Integer i = 1; i <= kLast / 2; ++i) order.push_back(i);
+        for (const Integer index : order) {
+            array.Load(index);
+            array(index).setCaption("caption " + std::to_string(index));
+            array(index).setTag(std::string(40, static_cast<char>('a' + index % 26)));  // past any in-place string
+        }
+        ASSERT_EQ(array.Count(), kLast + 1);
+        EXPECT_EQ(form.labels().size(), before + static_cast<std::size_t>(kLast) + 1);
+        for (Integer index = 1; index <= kLast; ++index) {
+            const Label& label = array(index);
+            EXPECT_EQ(label.Caption(), "caption " + std::to_string(index));
+            EXPECT_EQ(label.Tag(), std::string(40, static_cast<char>('a' + index % 26)));
+            EXPECT_EQ(label.Name(), "array");
+            EXPECT_EQ(label.font().face, "Face");
+            EXPECT_EQ(label.font().weight, 700);
+            EXPECT_EQ(label.alignment(), Alignment::Centre);
+            EXPECT_EQ(label.ForeColor(), 0x00ABCDEFu);
+            EXPECT_EQ(label.Left(), 30.0f);
+            EXPECT_EQ(label.Top(), 45.0f);
+            EXPECT_FALSE(label.Visible());
+            label.onClick();
+        }
+        std::vector<Integer> expected(static_cast<std::size_t>(kLast));
+        for (Integer index = 1; index <= kLast; ++index) expected[static_cast<std::size_t>(index - 1)] = index;
+        EXPECT_EQ(clicked, expected);
+    }
+    EXPECT_EQ(form.labels().size(), before);
+}
