@@ -20,6 +20,8 @@ add_library(runtime_desktop STATIC
   platform/sdl/desktop_accessibility.cpp
   platform/sdl/accessibility_status.cpp
   platform/sdl/descriptor_watch.cpp
+  platform/sdl/input_device_watch.cpp
+  platform/sdl/controller_looks.cpp
   platform/sdl/atk_library.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11 ${CMAKE_DL_LIBS})
 # Accessibility: only the headers of ATK and GLib at build time; the libraries

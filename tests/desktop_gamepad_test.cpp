@@ -69,7 +69,7 @@ TEST(DesktopGamepad, APadPluggedInWhileRunningMovesAndActivatesTheFocus) {
             SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, value);
             std::this_thread::sleep_for(100ms);
         };
-        std::this_thread::sleep_for(700ms);  // found at the next look
+        std::this_thread::sleep_for(700ms);  // opened by the loop meanwhile: attaching it tells at once
         button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);  // the first press acts: to the second
         button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
         stickY(-8000);  // in the dead zone

@@ -23,6 +23,7 @@
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/sdl/closed_stderr.h"
+#include "platform/sdl/controller_looks.h"
 #include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/display_deadline.h"
 #include "platform/sdl/display_drivers.h"
@@ -58,7 +59,6 @@ constexpr int kMinimiseWaitMs = 300;
 constexpr std::chrono::milliseconds kStartLookInterval{20};
 
 constexpr PadDirections::Milliseconds kPadPoll = 16;
-constexpr PadDirections::Milliseconds kControllerLook = 500;  // between looks for a controller plugged in
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -243,6 +243,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
+    inputDevices_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     SDL_FreeSurface(ownBackdrop_);
@@ -374,17 +375,25 @@ bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::mill
     const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
     if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
     if (const auto repeat = padFocus_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
+    // The pads are read, and new ones looked for, as the loop wakes.
+    if (controllersStarted_) SDL_JoystickUpdate();
     if (!controllers_.empty()) {
         // SDL's own wait would read the pads every millisecond; every frame is
         // soon enough for a hand, at a seventh of the processor time.
         if (SDL_PollEvent(&event) != 0) return true;
         noLaterThan(kPadPoll);
         SDL_Delay(static_cast<Uint32>(*wait));
+        SDL_JoystickUpdate();
         return SDL_PollEvent(&event) != 0;
     }
-    // Without a controller the wait wakes now and then, for SDL to find one
-    // plugged in: nothing else tells.
-    if (controllersStarted_) noLaterThan(kControllerLook);
+    // Without a controller the wait wakes for SDL to find one plugged in:
+    // nothing of SDL's own tells.
+    if (controllersStarted_) {
+        const bool changesSeen = inputDevices_ && inputDevices_->watching();
+        std::optional<LookMilliseconds> sinceChange;
+        if (lastDeviceChange_) sinceChange = SDL_GetTicks64() - *lastDeviceChange_;
+        if (const auto look = untilControllerLook(changesSeen, sinceChange)) noLaterThan(*look);
+    }
     if (!wait) {
         if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
         return true;
@@ -395,8 +404,12 @@ bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::mill
 void DesktopBackend::openGameControllers() {
     // The south button activates on every pad, where Nintendo's print B.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    // The loop reads the pads itself: SDL's own reading, as its events are
+    // pumped, would also wake its wait every 3 s to look for new ones.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Each controller plugged in, now or later, arrives as a device added.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (controllersStarted_) inputDevices_.emplace();
 }
 
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
@@ -444,6 +457,10 @@ void DesktopBackend::controller(const SDL_Event& event) {
 }
 
 void DesktopBackend::handle(const SDL_Event& event) {
+    if (inputDevices_ && event.type == inputDevices_->wakeEvent()) {
+        if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -32,7 +32,9 @@
 // - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
 // - game controllers, opened once the first frame is up and when plugged in:
 //   D-pad, left stick and south button; read every 16 ms while one is plugged
-//   in, looked for twice a second while none is;
+//   in; while none is, looked for as the input device folder changes and a
+//   few times in the 3 s after (controller_looks.h), or twice a second where
+//   that folder cannot be watched;
 // - pictures: whose header the runtime checked, JPEG by libjpeg (stopped at a
 //   scan beyond those the header counted) and the rest by SDL_image, each
 //   only where its decoder reads the header's size; the first one while SDL
@@ -71,6 +73,7 @@
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/sdl/desktop_accessibility.h"
+#include "platform/sdl/input_device_watch.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -141,6 +144,10 @@ private:
     // sticks hold, taken together.
     bool controllersStarted_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    // Wakes the loop as input devices come and go, for SDL to look; the last
+    // change seen, by SDL's clock, sets the looks that follow it.
+    std::optional<InputDeviceWatch> inputDevices_;
+    std::optional<Uint64> lastDeviceChange_;
     PadInput padInput_;
     PadFocus padFocus_;
 
