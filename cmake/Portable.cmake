@@ -69,6 +69,7 @@ pkg_check_modules(PORTABLE_HEADERS REQUIRED freetype2 harfbuzz xcursor xi xfixes
 add_library(portable_glue OBJECT
   platform/portable/left_out_image_decoders.cpp
   platform/portable/left_out_sdl_drivers.cpp
+  platform/portable/left_out_sdl_dbus.cpp
   platform/portable/loaded_library.cpp
   platform/portable/loaded_x11_extensions.cpp
   platform/portable/older_c_library.cpp)
