@@ -12,7 +12,9 @@
 #    it is missing (platform/portable/loaded_*.cpp, text_shaping.cpp);
 #  - SDL's audio and non-X11 display drivers, which the window never uses and
 #    whose libraries ship no static archive: SDL is told they are absent
-#    (platform/portable/left_out_sdl_drivers.cpp).
+#    (platform/portable/left_out_sdl_drivers.cpp);
+#  - SDL's D-Bus connection, for input methods and the screen saver, which the
+#    window never uses (platform/portable/left_out_sdl_dbus.cpp).
 # A new dependency needs nothing here when it ships a static archive; one that
 # does not goes into LAUNCHER_PORTABLE_SHARED or LAUNCHER_PORTABLE_LEFT_OUT.
 # scripts/check-portable.sh checks the result.
