@@ -15,6 +15,8 @@ add_library(runtime_desktop STATIC
   platform/sdl/desktop_scale.cpp
   platform/sdl/display_deadline.cpp
   platform/sdl/display_drivers.cpp
+  platform/sdl/kept_tiles.cpp
+  platform/sdl/released_copy.cpp
   platform/sdl/session_end.cpp
   platform/sdl/x11_late_wake_ups.cpp
   platform/sdl/desktop_accessibility.cpp

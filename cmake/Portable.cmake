@@ -12,7 +12,9 @@
 #    it is missing (platform/portable/loaded_*.cpp, text_shaping.cpp);
 #  - SDL's audio and non-X11 display drivers, which the window never uses and
 #    whose libraries ship no static archive: SDL is told they are absent
-#    (platform/portable/left_out_sdl_drivers.cpp).
+#    (platform/portable/left_out_sdl_drivers.cpp);
+#  - SDL's D-Bus connection, for input methods and the screen saver, which the
+#    window never uses (platform/portable/left_out_sdl_dbus.cpp).
 # A new dependency needs nothing here when it ships a static archive; one that
 # does not goes into LAUNCHER_PORTABLE_SHARED or LAUNCHER_PORTABLE_LEFT_OUT.
 # scripts/check-portable.sh checks the result.
@@ -63,15 +65,18 @@ endif()
 
 # What the static archives need beside them, linked into every program that
 # links them: the stand-ins for SDL's left-out drivers and SDL_image's unused
-# decoders, for the libraries loaded when first called, and what keeps the C
-# library's newest symbols out.
+# decoders, for the libraries loaded when first called, what keeps the C
+# library's newest symbols out, and the hand-back of the relocation table that
+# their pointers make large.
 pkg_check_modules(PORTABLE_HEADERS REQUIRED freetype2 harfbuzz xcursor xi xfixes xrandr xscrnsaver)
 add_library(portable_glue OBJECT
   platform/portable/left_out_image_decoders.cpp
   platform/portable/left_out_sdl_drivers.cpp
+  platform/portable/left_out_sdl_dbus.cpp
   platform/portable/loaded_library.cpp
   platform/portable/loaded_x11_extensions.cpp
-  platform/portable/older_c_library.cpp)
+  platform/portable/older_c_library.cpp
+  platform/portable/read_once_relocations.cpp)
 # SDL_ttf's: its text lay-out, on the FreeType linked in beside it.
 add_library(portable_text_glue OBJECT platform/portable/text_shaping.cpp)
 foreach(glue portable_glue portable_text_glue)

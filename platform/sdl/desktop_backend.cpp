@@ -28,6 +28,7 @@
 #include "platform/sdl/display_deadline.h"
 #include "platform/sdl/display_drivers.h"
 #include "platform/sdl/no_font_report.h"
+#include "platform/sdl/released_copy.h"
 #include "platform/sdl/sdl_jpeg.h"
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/session_end.h"
@@ -180,6 +181,8 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         });
         std::thread scaleReading([this] { scale_ = readDesktopScale(); });
         firstPictureBytes_ = firstPicture;
+        builtInPictureBytes_ = firstPicture;
+        builtInPictureShown_ = firstPictureShown;
         // SDL turns termination and interruption into its quit event as its
         // events start; until the loop reads them, they end the launcher at
         // once instead. (Before, they end it by their default action.)
@@ -334,7 +337,10 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes, c
     // part cannot be decoded of is decoded whole here.
     if (!firstPictureBytes_.empty() && bytes.data() == firstPictureBytes_.data() && bytes.size() == firstPictureBytes_.size()) {
         firstPictureBytes_ = {};
-        if (firstPicture_) return std::move(firstPicture_);
+        if (firstPicture_) {
+            builtInPicture_ = firstPicture_.get();
+            return std::move(firstPicture_);
+        }
     }
     return decodeSdlPicture(bytes, header);
 }
@@ -500,6 +506,11 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_EXPOSED: restoring_ = false; [[fallthrough]];
                 case SDL_WINDOWEVENT_SHOWN: dirty_ = true; return;
+                // A new image, drawn whole.
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    wholeFrameDue_ = true;
+                    dirty_ = true;
+                    return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
                         accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
@@ -559,18 +570,54 @@ void DesktopBackend::draw() {
     dirty_ = false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
-    if (SDL_Surface* backdrop = backdropFor(target)) {
-        const SDL_Rect part{0, 0, backdropSize_.width, backdropSize_.height};
-        if (part.w == target->w && part.h == target->h) {
-            SDL_BlitSurface(backdrop, &part, target, nullptr);
-        } else if (SDL_SoftStretchLinear(backdrop, &part, target, nullptr) != 0) {
-            // Bilinear where the format allows it (32 bits a pixel, as X gives).
-            SDL_BlitScaled(backdrop, &part, target, nullptr);
-        }
+    // The image keeps what the last frame drew: outside the labels' and the
+    // focus's places (kept before the first drawing there) it is the backdrop.
+    if (wholeFrameDue_ || form_->Picture() != backdropPicture_ || target->pixels != framePixels_ ||
+        target->w != frameSize_.width || target->h != frameSize_.height) {
+        drawBackdrop(target);
+        underLabels_.reset(*target);
+        wholeFrameDue_ = false;
+        framePixels_ = target->pixels;
+        frameSize_ = {target->w, target->h};
+    } else {
+        underLabels_.restore(*target);
     }
     drawLabels(target);
-    if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(target, boxOf(*focused, scale_));
+    if (const Label* focused = form_->drawnFocus()) {
+        const PixelBox box = boxOf(*focused, scale_);
+        // Its dots lie just outside the box.
+        underLabels_.keep(*target, {box.corner.x - 1, box.corner.y - 1, box.size.width + 2, box.size.height + 2});
+        drawFocusRectangle(target, box);
+    }
     SDL_UpdateWindowSurface(window_);
+}
+
+void DesktopBackend::drawBackdrop(SDL_Surface* target) {
+    SDL_Surface* backdrop = backdropFor(target);
+    if (backdrop == nullptr) return;
+    const SDL_Rect part{0, 0, backdropSize_.width, backdropSize_.height};
+    // The built-in picture as its own backdrop lies in the program file: its
+    // pixels move into the image rather than stay beside it.
+    const bool movesIn = backdrop != ownBackdrop_ && form_->Picture().get() == builtInPicture_;
+    if (part.w == target->w && part.h == target->h) {
+        if (movesIn) {
+            copyReleasingSource(*backdrop, *target);
+        } else {
+            SDL_BlitSurface(backdrop, &part, target, nullptr);
+        }
+    } else if (SDL_SoftStretchLinear(backdrop, &part, target, nullptr) != 0) {
+        // Bilinear where the format allows it (32 bits a pixel, as X gives).
+        SDL_BlitScaled(backdrop, &part, target, nullptr);
+    }
+    if (movesIn) {
+        if (decodedAgain_) {
+            decodedAgain_.reset();
+        } else {
+            static_cast<const SdlPicture&>(*form_->Picture()).dropPixels();
+        }
+        backdrop_ = nullptr;
+        backdropMovedIn_ = true;
+    }
 }
 
 // Composed once per picture in the window's own format: later frames copy it in
@@ -582,6 +629,14 @@ void DesktopBackend::draw() {
 SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
+    if (backdropMovedIn_ && picture == backdropPicture_) {
+        decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
+        if (!decodedAgain_) return nullptr;
+        SDL_Surface* again = static_cast<const SdlPicture&>(*decodedAgain_).surface();
+        SDL_SetSurfaceBlendMode(again, SDL_BLENDMODE_NONE);
+        return again;
+    }
+    backdropMovedIn_ = false;
     SDL_FreeSurface(ownBackdrop_);
     ownBackdrop_ = nullptr;
     backdrop_ = nullptr;
@@ -591,6 +646,10 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     backdropSize_ = {width, height};
     // Every picture the form holds came from decodePicture.
     SDL_Surface* pictureSurface = picture ? static_cast<const SdlPicture&>(*picture).surface() : nullptr;
+    if (picture && pictureSurface == nullptr && picture.get() == builtInPicture_) {
+        decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
+        if (decodedAgain_) pictureSurface = static_cast<const SdlPicture&>(*decodedAgain_).surface();
+    }
     if (pictureSurface != nullptr && width == target->w && height == target->h &&
         pictureSurface->format->format == target->format->format && pictureSurface->format->Amask == 0 &&
         SDL_HasColorKey(pictureSurface) == SDL_FALSE && pictureSurface->w >= width && pictureSurface->h >= height) {
@@ -605,6 +664,7 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
                                                    static_cast<Uint8>(green(backColour_)), static_cast<Uint8>(blue(backColour_))));
     // One with transparency shows the back colour through it.
     if (pictureSurface != nullptr) SDL_BlitSurface(pictureSurface, nullptr, ownBackdrop_, nullptr);
+    decodedAgain_.reset();
     backdrop_ = ownBackdrop_;
     return backdrop_;
 }
@@ -612,6 +672,7 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
 void DesktopBackend::drawLabels(SDL_Surface* target) {
     forEachLabelToDraw(*form_, {target->w, target->h}, scale_, [&](const LabelToDraw& drawn) {
         const SDL_Rect box{drawn.box.corner.x, drawn.box.corner.y, drawn.box.size.width, drawn.box.size.height};
+        underLabels_.keep(*target, box);
         const Label& label = drawn.label;
         text_.drawInBox(target, box, drawn.font, label.ForeColor(), label.Caption(), !label.autoSize(), label.alignment());
     });

@@ -74,6 +74,7 @@
 #include "platform/runtime/pad_focus.h"
 #include "platform/sdl/desktop_accessibility.h"
 #include "platform/sdl/input_device_watch.h"
+#include "platform/sdl/kept_tiles.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace platform {
@@ -126,6 +127,7 @@ private:
     void openGameControllers();
     void draw();
     void drawOnceRestored();
+    void drawBackdrop(SDL_Surface* target);
     SDL_Surface* backdropFor(SDL_Surface* target);
     void drawLabels(SDL_Surface* target);
 
@@ -159,9 +161,24 @@ private:
     SDL_Surface* ownBackdrop_ = nullptr;
     PixelSize backdropSize_;
 
+    // What the labels and the focus stand on, kept from the last frame drawn
+    // whole into this image; the frames after it put back only that.
+    KeptTiles underLabels_;
+    bool wholeFrameDue_ = true;
+    const void* framePixels_ = nullptr;
+    PixelSize frameSize_;
+
     // The first picture, decoded early, until it is asked for.
     std::span<const unsigned char> firstPictureBytes_;
     PicturePtr firstPicture_;
+    // The built-in picture, which lies in the program file: once drawn into the
+    // window's image its pixels are dropped, and decoded again for a frame
+    // drawn whole (a new image), then dropped again.
+    std::span<const unsigned char> builtInPictureBytes_;
+    PixelSize builtInPictureShown_;
+    const Picture* builtInPicture_ = nullptr;
+    PicturePtr decodedAgain_;
+    bool backdropMovedIn_ = false;  // the backdrop was the built-in picture, now dropped
 
     SdlText text_;
 

@@ -15,16 +15,24 @@ namespace platform {
 
 class SdlPicture : public Picture {
 public:
-    explicit SdlPicture(SDL_Surface* surface) : surface_(surface) {}
+    explicit SdlPicture(SDL_Surface* surface) : surface_(surface), size_{surface->w, surface->h} {}
     ~SdlPicture() override { SDL_FreeSurface(surface_); }
     SdlPicture(const SdlPicture&) = delete;
     SdlPicture& operator=(const SdlPicture&) = delete;
 
-    PixelSize size() const override { return {surface_->w, surface_->h}; }
+    PixelSize size() const override { return size_; }
+    // Null once dropped.
     SDL_Surface* surface() const { return surface_; }
+    // Frees the pixels, for a picture that the window's image holds and that
+    // can be decoded again where it is needed whole once more.
+    void dropPixels() const {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
 
 private:
-    SDL_Surface* surface_;
+    mutable SDL_Surface* surface_;
+    PixelSize size_;
 };
 
 // The picture the bytes hold, whose header the runtime read and found within
