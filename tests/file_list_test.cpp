@@ -197,8 +197,8 @@ TEST_F(FileListTest, AReadAheadIsTakenByTheFirstReadOfItsPathOnly) {
     fs::create_directory(home / "Gone");
     FileListBox gone;
     gone.setPath(missing);
-    FileListBox::readAhead(missing);
     fs::remove(home / "Gone");
+    FileListBox::readAhead(missing);  // fails for certain: the directory went first
     try {
         gone.Refresh();
         FAIL() << "no error raised";
