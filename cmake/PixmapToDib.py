@@ -1,7 +1,8 @@
 """Turns a binary PPM (as djpeg writes it) into a packed device-independent
 bitmap, as the Windows program draws it straight from its resources: a
-BITMAPINFOHEADER of a top-down 24-bit picture, then its rows, blue first,
-each padded to four bytes.
+BITMAPINFOHEADER of a top-down 32-bit picture, then its rows, blue first,
+each pixel's fourth byte unused (zero). The screen's own format: GDI copies
+it rather than converting every pixel at each paint.
 
   PixmapToDib.py INPUT.ppm OUTPUT.dib
 """
@@ -29,13 +30,9 @@ def read_pixmap(data):
 
 def main():
     width, height, rgb = read_pixmap(open(sys.argv[1], "rb").read())
-    stride = (width * 3 + 3) // 4 * 4
-    rows = bytearray()
-    for y in range(height):
-        row = bytearray(rgb[y * width * 3:(y + 1) * width * 3])
-        row[0::3], row[2::3] = row[2::3], row[0::3]
-        rows += row + bytes(stride - width * 3)
-    header = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 24, 0, len(rows), 0, 0, 0, 0)
+    rows = bytearray(width * height * 4)
+    rows[0::4], rows[1::4], rows[2::4] = rgb[2::3], rgb[1::3], rgb[0::3]
+    header = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 32, 0, len(rows), 0, 0, 0, 0)
     with open(sys.argv[2], "wb") as out:
         out.write(header + bytes(rows))
 

@@ -108,3 +108,8 @@ set_tests_properties(version_resource PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYT
 add_test(NAME import_table
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/import_table_test.py $<TARGET_FILE:launcher>)
 set_tests_properties(import_table PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+
+# The built-in picture's shown part is there in the form drawn straight from the file.
+add_test(NAME shown_part_resource
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/shown_part_resource_test.py $<TARGET_FILE:launcher>)
+set_tests_properties(shown_part_resource PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

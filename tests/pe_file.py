@@ -1,5 +1,6 @@
 """The parts of a 64-bit Windows program file (PE) that the tests read: its
-data directories, and where an address of the loaded image lies in the file."""
+data directories, where an address of the loaded image lies in the file, and
+its resources."""
 
 import struct
 
@@ -25,3 +26,33 @@ class PeFile:
             if start <= address < start + max(virtual_size, raw_size):
                 return raw + address - start
         raise AssertionError("no section holds address %#x" % address)
+
+    def resource(self, kind, number=None):
+        """The bytes of the resource of type `kind` and id `number` (or the
+        first of that type), in its first language; None when there is none."""
+        rva, size = self.directory(2)
+        if rva == 0:
+            return None
+        start = self.offset(rva)
+        data = self.image[start:start + size]
+
+        def entries(offset):
+            named, ids = struct.unpack_from("<HH", data, offset + 12)
+            for k in range(named + ids):
+                yield struct.unpack_from("<II", data, offset + 16 + 8 * k)
+
+        def find(offset, wanted):
+            for name, target in entries(offset):
+                if wanted is None or name == wanted:
+                    return target
+            return None
+
+        target = find(0, kind)
+        for wanted in (number, None):
+            if target is None or not target & 0x80000000:
+                return None
+            target = find(target & 0x7FFFFFFF, wanted)
+        if target is None or target & 0x80000000:
+            return None
+        leaf_rva, leaf_size = struct.unpack_from("<II", data, target)
+        return data[leaf_rva - rva:leaf_rva - rva + leaf_size]

@@ -14,38 +14,12 @@ import unittest
 from pe_file import PeFile
 
 RT_VERSION = 16
-RESOURCE_DIRECTORY = 2
-
-
-def resource_section(image):
-    """The resource data's bytes and the virtual address they start at."""
-    pe = PeFile(image)
-    rva, size = pe.directory(RESOURCE_DIRECTORY)
-    assert rva != 0, "no resources"
-    start = pe.offset(rva)
-    return image[start:start + size], rva
 
 
 def version_block(image):
-    data, base = resource_section(image)
-
-    def entries(offset):
-        named, ids = struct.unpack_from("<HH", data, offset + 12)
-        for k in range(named + ids):
-            yield struct.unpack_from("<II", data, offset + 16 + 8 * k)
-
-    def first_leaf(offset):
-        while True:
-            _, target = next(entries(offset))
-            if not target & 0x80000000:
-                return target
-            offset = target & 0x7FFFFFFF
-
-    for name, target in entries(0):
-        if name == RT_VERSION:
-            rva, size = struct.unpack_from("<II", data, first_leaf(target & 0x7FFFFFFF))
-            return data[rva - base:rva - base + size]
-    raise AssertionError("no version resource")
+    block = PeFile(image).resource(RT_VERSION)
+    assert block is not None, "no version resource"
+    return block
 
 
 def parse_block(block, offset=0):

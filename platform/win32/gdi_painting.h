@@ -1,5 +1,5 @@
 #pragma once
-// GDI's part of a frame beside the text: the buffer it is drawn in, the
+// GDI's part of a frame beside the text: the buffer it may be drawn in, the
 // picture and the focus rectangle.
 
 #include <windows.h>
@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// The buffer every paint draws into before it reaches the screen at once.
+// The buffer a frame that replaces one shown is drawn into, to reach the
+// screen at once.
 class PaintBuffer {
 public:
     PaintBuffer(HDC screen, PixelSize size);

@@ -318,30 +318,39 @@ void Win32Backend::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The first frame is drawn straight into the window: nothing stood there to
+// flicker, and it comes up without a buffer made, copied and freed. Later
+// frames replace a frame shown, so they reach the screen whole.
 void Win32Backend::paint() {
     PAINTSTRUCT paintStruct{};
     const HDC screen = ::BeginPaint(window_, &paintStruct);
-    {
+    if (!firstFrameDrawn_) {
+        drawFrame(screen);
+        firstFrameDrawn_ = true;
+    } else {
         const PaintBuffer buffer(screen, clientSize_);
-        // Every picture the form holds came from decodePicture.
-        const PicturePtr& picture = form_ != nullptr ? form_->Picture() : PicturePtr();
-        const Win32Picture* under = picture ? &static_cast<const Win32Picture&>(*shown(picture)) : nullptr;
-        // The back colour shows only where an opaque picture leaves room.
-        if (under == nullptr || !under->opaque() || under->decodedSize().width < clientSize_.width ||
-            under->decodedSize().height < clientSize_.height) {
-            const HBRUSH back = ::CreateSolidBrush(backColour_);  // &H00BBGGRR is a COLORREF already
-            const RECT all{0, 0, clientSize_.width, clientSize_.height};
-            ::FillRect(buffer.dc(), &all, back);
-            ::DeleteObject(back);
-        }
-        if (form_ != nullptr) {
-            if (under != nullptr) drawPicture(buffer.dc(), *under, clientSize_);
-            forEachLabelToDraw(*form_, clientSize_, scale_, [&](const LabelToDraw& drawn) { text_.draw(buffer.dc(), drawn); });
-            if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(buffer.dc(), boxOf(*focused, scale_), clientSize_);
-        }
+        drawFrame(buffer.dc());
         ::BitBlt(screen, 0, 0, clientSize_.width, clientSize_.height, buffer.dc(), 0, 0, SRCCOPY);
     }
     ::EndPaint(window_, &paintStruct);
+}
+
+void Win32Backend::drawFrame(HDC target) {
+    // Every picture the form holds came from decodePicture.
+    const PicturePtr& picture = form_ != nullptr ? form_->Picture() : PicturePtr();
+    const Win32Picture* under = picture ? &static_cast<const Win32Picture&>(*shown(picture)) : nullptr;
+    // The back colour shows only where an opaque picture leaves room.
+    if (under == nullptr || !under->opaque() || under->decodedSize().width < clientSize_.width ||
+        under->decodedSize().height < clientSize_.height) {
+        const HBRUSH back = ::CreateSolidBrush(backColour_);  // &H00BBGGRR is a COLORREF already
+        const RECT all{0, 0, clientSize_.width, clientSize_.height};
+        ::FillRect(target, &all, back);
+        ::DeleteObject(back);
+    }
+    if (form_ == nullptr) return;
+    if (under != nullptr) drawPicture(target, *under, clientSize_);
+    forEachLabelToDraw(*form_, clientSize_, scale_, [&](const LabelToDraw& drawn) { text_.draw(target, drawn); });
+    if (const Label* focused = form_->drawnFocus()) drawFocusRectangle(target, boxOf(*focused, scale_), clientSize_);
 }
 
 // On a scaled desktop the picture is enlarged, once per picture and scale; it

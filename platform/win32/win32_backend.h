@@ -11,7 +11,8 @@
 //   work area with its top-left corner on it, with a taskbar entry, the
 //   caption as its title and the program file's own icon (icon resource 1, so
 //   the look's icon bytes go unused); position, move, minimise and restore;
-// - drawing: the back colour, the form's picture at the top left (blended
+// - drawing: the first frame straight into the window, later ones in a
+//   buffer first; the back colour, the form's picture at the top left (blended
 //   where it is transparent), the labels (transparent, clipped to their boxes;
 //   one line when auto-sized, else wrapped at spaces and aligned) and the
 //   focus as a dotted rectangle;
@@ -97,6 +98,7 @@ private:
     void key(WPARAM virtualKey, LPARAM flags);
     void pollGamepads();
     void paint();
+    void drawFrame(HDC target);
     const PicturePtr& shown(const PicturePtr& picture);
 
     std::string programName_;
@@ -108,6 +110,7 @@ private:
     Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
     bool reporting_ = false;  // the report's message box is up
+    bool firstFrameDrawn_ = false;
     std::span<const unsigned char> builtInPicture_;
     GdiText text_;
     // The picture last enlarged, its scale, and the enlargement (null when the
