@@ -226,7 +226,7 @@ wine_case() {
 for round in $(seq 0 "$wine_rounds"); do
   for name in wine_bare wine_launcher; do
     [ $((round % 2)) -eq 0 ] || name=$([ "$name" = wine_bare ] && echo wine_launcher || echo wine_bare)
-    figures=$(wine_case "$name") || continue
+    figures=$(wine_case "$name") || { echo "  $name showed no frame in round $round: left out" >&2; continue; }
     [ "$round" -eq 0 ] || echo "$name $round $figures" >>"$samples"
   done
 done
