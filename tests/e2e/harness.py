@@ -485,8 +485,25 @@ class Session:
         return self.launcher.poll() is None
 
     def wait_for_exit(self, what="the launcher to end"):
-        wait_until(lambda: not self.running(), what)
+        try:
+            wait_until(lambda: not self.running(), what)
+        except AssertionError as error:
+            raise AssertionError("%s; stderr so far:\n%s%s" % (error, self.stderr(), self.stacks())) from None
+        if self.launcher.returncode != 0:
+            # Printed only with a failing test's output, should it not expect this end.
+            sys.stderr.write("the launcher ended with status %s; stderr:\n%s\n" % (self.launcher.returncode, self.stderr()))
         return self.launcher.returncode
+
+    def stacks(self):
+        """Where each of a launcher's threads stands, where gdb is at hand."""
+        if shutil.which("gdb") is None:
+            return ""
+        try:
+            run = subprocess.run(["gdb", "-batch", "-p", str(self.launcher.pid), "-ex", "thread apply all bt"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+        except (OSError, subprocess.TimeoutExpired):
+            return ""
+        return "\nthreads:\n" + run.stdout
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
