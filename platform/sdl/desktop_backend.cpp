@@ -630,10 +630,8 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     const PicturePtr& picture = form_->Picture();
     if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
     if (backdropMovedIn_ && picture == backdropPicture_) {
-        decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
-        if (!decodedAgain_) return nullptr;
-        SDL_Surface* again = static_cast<const SdlPicture&>(*decodedAgain_).surface();
-        SDL_SetSurfaceBlendMode(again, SDL_BLENDMODE_NONE);
+        SDL_Surface* again = builtInPictureAgain();
+        if (again != nullptr) SDL_SetSurfaceBlendMode(again, SDL_BLENDMODE_NONE);
         return again;
     }
     backdropMovedIn_ = false;
@@ -646,10 +644,7 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     backdropSize_ = {width, height};
     // Every picture the form holds came from decodePicture.
     SDL_Surface* pictureSurface = picture ? static_cast<const SdlPicture&>(*picture).surface() : nullptr;
-    if (picture && pictureSurface == nullptr && picture.get() == builtInPicture_) {
-        decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
-        if (decodedAgain_) pictureSurface = static_cast<const SdlPicture&>(*decodedAgain_).surface();
-    }
+    if (picture && pictureSurface == nullptr && picture.get() == builtInPicture_) pictureSurface = builtInPictureAgain();
     if (pictureSurface != nullptr && width == target->w && height == target->h &&
         pictureSurface->format->format == target->format->format && pictureSurface->format->Amask == 0 &&
         SDL_HasColorKey(pictureSurface) == SDL_FALSE && pictureSurface->w >= width && pictureSurface->h >= height) {
@@ -667,6 +662,13 @@ SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
     decodedAgain_.reset();
     backdrop_ = ownBackdrop_;
     return backdrop_;
+}
+
+// The built-in picture's shown part, decoded again from the program file
+// after its first pixels moved into the window's image; held until dropped.
+SDL_Surface* DesktopBackend::builtInPictureAgain() {
+    decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
+    return decodedAgain_ ? static_cast<const SdlPicture&>(*decodedAgain_).surface() : nullptr;
 }
 
 void DesktopBackend::drawLabels(SDL_Surface* target) {

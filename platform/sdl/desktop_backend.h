@@ -129,6 +129,7 @@ private:
     void drawOnceRestored();
     void drawBackdrop(SDL_Surface* target);
     SDL_Surface* backdropFor(SDL_Surface* target);
+    SDL_Surface* builtInPictureAgain();
     void drawLabels(SDL_Surface* target);
 
     std::string programName_;
