@@ -60,6 +60,7 @@ constexpr int kMinimiseWaitMs = 300;
 constexpr std::chrono::milliseconds kStartLookInterval{20};
 
 constexpr PadDirections::Milliseconds kPadPoll = 16;
+constexpr PadDirections::Milliseconds kLongestWait = 5000;  // an idle loop's one wake-up
 
 // An environment variable set while this lasts, then put back as it was: the
 // programs the launcher starts get the environment it was given.
@@ -376,7 +377,7 @@ void DesktopBackend::runEventLoop(Form& form) {
 
 bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor) {
     // The wait lasts until the next look at a watched start, the repeat of a
-    // held direction, or the next look for a controller; or for ever.
+    // held direction, or the next look for a controller; at most 5 s.
     std::optional<PadDirections::Milliseconds> wait;
     const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
     if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
@@ -400,10 +401,10 @@ bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::mill
         if (lastDeviceChange_) sinceChange = SDL_GetTicks64() - *lastDeviceChange_;
         if (const auto look = untilControllerLook(changesSeen, sinceChange)) noLaterThan(*look);
     }
-    if (!wait) {
-        if (SDL_WaitEvent(&event) == 0) fail("lost the display", SDL_GetError());
-        return true;
-    }
+    // Never for ever: SDL's wait on X gives up, as if timed out, when the
+    // connection was readable and held no event, and an event Xlib has already
+    // read while waiting for a reply leaves the connection unreadable.
+    noLaterThan(kLongestWait);
     return SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0;
 }
 
