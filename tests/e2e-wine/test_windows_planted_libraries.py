@@ -10,7 +10,7 @@ import subprocess
 
 import harness
 import wine_harness
-from test_windows_screen_reader import read_tree
+from test_windows_screen_reader import mapped_files, read_tree
 
 # Every DLL the program loads at run time.
 PLANTED = ["oleacc", "oleaut32", "xinput1_4", "xinput1_3", "xinput9_1_0", "windowscodecs", "ole32"]
@@ -29,7 +29,9 @@ class WindowsPlantedLibrariesTest(wine_harness.TestCase):
         s.launcher_env["WINEDLLOVERRIDES"] = ",".join(PLANTED) + "=n,b"
         s.start()
         read_tree(s)  # the screen reader's side
-        harness.settle(2.5)  # the gamepads are looked for
+        # The gamepads are looked for, through the system's XInput DLL.
+        harness.wait_until(lambda: any(name.startswith("xinput") for name in mapped_files(s)),
+                           "an XInput DLL loaded")
         self.assertEqual(s.reports(), [])
         s.close()
         self.assertEqual(sorted(name for name in os.listdir(game.path) if name.endswith(".loaded")), [])
