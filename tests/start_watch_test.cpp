@@ -2,7 +2,9 @@
 // is reported as, and how the event loop is told to come back.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -25,6 +27,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// Waits until each program that wrote one of these records has ended and been
+// collected: its end is in, for the watch to see at its next look.
+void waitUntilCollected(const std::vector<Record>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (const Record& record : ended) {
+        const pid_t pid = std::stoi(record.at("pid"));
+        while (!(::kill(pid, 0) != 0 && errno == ESRCH) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
+}
+
 }  // namespace
 
 class StartWatchTest : public LauncherTest {
@@ -41,12 +54,13 @@ protected:
 // started well, even when the loop only looks after a report box was closed.
 TEST_F(StartWatchTest, AStartIsJudgedByWhenItEndedNotByWhenTheLoopLooked) {
     struct Case {
-        const char* late;        // how Late.exe ends
-        bool reported;           // whether it counts as a failed start
+        const char* late;                  // how Late.exe ends
+        std::chrono::milliseconds grace;   // how long it is watched
+        bool reported;                     // whether it counts as a failed start
     };
     const Case cases[] = {
-        {"delay_ms=700\nstatus=1\n", false},  // after its 300 ms, while the box is up
-        {"delay_ms=100\nstatus=1\n", true},   // within them, while the box is up
+        {"delay_ms=700\nstatus=1\n", 300ms, false},  // after its grace period, while the box is up
+        {"delay_ms=100\nstatus=1\n", 1000ms, true},  // within it, while the box is up
     };
     for (const Case& c : cases) {
         for (const auto& entry : fs::directory_iterator(records)) fs::remove(entry.path());
@@ -55,11 +69,13 @@ TEST_F(StartWatchTest, AStartIsJudgedByWhenItEndedNotByWhenTheLoopLooked) {
         backend.reports.clear();
         backend.reportStaysUp = 1500ms;
         start();
-        form->setStartGracePeriod(300ms);
+        form->setStartGracePeriod(c.grace);
         justLaunch();
+        // Fails has ended before Late starts: the loop's first look reports it
+        // alone, and its box stands past Late's end.
+        click(form->Label1(0));
+        waitUntilCollected(waitForRecords(1));
         click(form->Label1(1));  // Late
-        click(form->Label1(0));  // Fails, reported at once: its box stands past Late's end
-        waitForRecords(1);
         settleStarts();
         backend.reportStaysUp = 0ms;
         ASSERT_EQ(backend.reports.size(), c.reported ? 2u : 1u) << c.late;
@@ -82,8 +98,9 @@ TEST_F(StartWatchTest, FailuresFoundTogetherAreGatheredInOneReport) {
         form->setStartGracePeriod(60s);
         justLaunch();
         for (std::size_t i = 0; i < count; ++i) click(form->Label1(0));
-        ASSERT_EQ(waitForRecords(count).size(), count);
-        std::this_thread::sleep_for(200ms);  // their ends are all in
+        const std::vector<Record> started = waitForRecords(count);
+        ASSERT_EQ(started.size(), count);
+        waitUntilCollected(started);  // their ends are all in
         settleStarts();
         ASSERT_EQ(backend.reports.size(), 1u) << count;
         ASSERT_EQ(backend.reports[0].rfind(kFailurePrefix, 0), 0u) << backend.reports[0];
@@ -104,10 +121,12 @@ TEST_F(StartWatchTest, FailuresThatComeWhileAReportIsUpFollowInOneReport) {
     form->setStartGracePeriod(60s);
     justLaunch();
     backend.reportStaysUp = 1000ms;
+    // Fails Now has ended before the others start: the loop's first look
+    // reports it alone, and theirs end while its box is up.
     click(form->Label1(0));
+    waitUntilCollected(waitForRecords(1));
     click(form->Label1(1));
     click(form->Label1(1));
-    waitForRecords(1);
     settleStarts();
     ASSERT_EQ(backend.reports.size(), 2u);
     EXPECT_EQ(backend.reports[0], kFailurePrefix + failed("Fails Now.exe", 4));
@@ -143,8 +162,9 @@ TEST_F(StartWatchTest, TheWaitStaysPositiveWhenAReportOutlastsTheNextDeadline) {
     justLaunch();
     click(form->Label1(1));  // Runs
     click(form->Label1(0));  // Fails
-    waitForRecords(2);
-    std::this_thread::sleep_for(50ms);
+    std::vector<Record> started = waitForRecords(2);
+    std::erase_if(started, [](const Record& record) { return record.at("program").ends_with("Runs.exe"); });
+    waitUntilCollected(started);  // Fails has ended
     backend.reportStaysUp = 600ms;
     const auto wait = form->watchStarts();
     ASSERT_EQ(backend.reports.size(), 1u);
