@@ -160,10 +160,10 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
             noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         }
-        // Fontconfig's set-up, the first picture's decoding and the reading
-        // of the desktop's scale take as long as SDL_Init and need nothing
-        // from it, so they run beside it. The threads end here, before the
-        // environment is put back. The labels are readied while SDL_Init
+        // Fontconfig's set-up, the first picture's decoding and the connection
+        // the desktop's scale is read over take as long as SDL_Init and need
+        // nothing from it, so they run beside it. The threads end here, before
+        // the environment is put back. The labels are readied while SDL_Init
         // lasts, and no longer: those left are readied as they are drawn.
         // Fontconfig reads every file it is shown, and one that never gives its
         // bytes holds its thread for ever: that thread is then left behind.
@@ -180,7 +180,8 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
             firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
         });
-        std::thread scaleReading([this] { scale_ = readDesktopScale(); });
+        DesktopScaleSource scaleSource;
+        std::thread scaleReading([&scaleSource] { scaleSource = openDesktopScaleSource(); });
         firstPictureBytes_ = firstPicture;
         builtInPictureBytes_ = firstPicture;
         builtInPictureShown_ = firstPictureShown;
@@ -197,6 +198,7 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
         fontSetUp->initDone = true;
         firstPictureDecoding.join();
         scaleReading.join();
+        scale_ = readDesktopScale(scaleSource);
         // Without a display there is nothing to wait for.
         std::unique_lock<std::mutex> lock(fontSetUp->mutex);
         const bool fontsReady = initialised != 0 ? fontSetUp->finished
