@@ -593,11 +593,20 @@ class Session:
         try:
             wait_until(lambda: not self.running(), what)
         except AssertionError as error:
-            raise AssertionError("%s; stderr so far:\n%s%s" % (error, self.stderr(), self.stacks())) from None
+            raise AssertionError("%s; %s; stderr so far:\n%s%s" % (error, self.desktop_state(), self.stderr(),
+                                                                 self.stacks())) from None
         if self.launcher.returncode != 0:
             # Printed only with a failing test's output, should it not expect this end.
             sys.stderr.write("the launcher ended with status %s; stderr:\n%s\n" % (self.launcher.returncode, self.stderr()))
         return self.launcher.returncode
+
+    def desktop_state(self):
+        """What the desktop shows of the window, for a failure's message."""
+        windows = self.find_windows(WINDOW_TITLE, visible=False)
+        active = self.x("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).strip()
+        focus = self.x("xdotool", "getwindowfocus", check=False).strip()
+        return "windows %s (%s), %s, input focus %s, reports %r" % (
+            windows, ", ".join("%s" % self.wm_state(w) for w in windows), active, focus, self.reports())
 
     def stacks(self):
         """Where each of a launcher's threads stands, where gdb is at hand."""
