@@ -6,28 +6,28 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Text: font matching, measuring and drawing, which need no display.
-add_library(runtime_sdl_text STATIC platform/sdl/sdl_text.cpp platform/sdl/no_font_report.cpp)
+add_library(runtime_sdl_text STATIC platform/desktop/linux/text/sdl_text.cpp platform/desktop/linux/text/no_font_report.cpp)
 target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
 
 add_library(runtime_desktop STATIC
-  platform/sdl/closed_stderr.cpp
-  platform/sdl/desktop_backend.cpp
-  platform/sdl/desktop_scale.cpp
-  platform/sdl/display_deadline.cpp
-  platform/sdl/display_drivers.cpp
-  platform/sdl/kept_tiles.cpp
-  platform/sdl/released_copy.cpp
-  platform/sdl/session_end.cpp
-  platform/sdl/x11_late_wake_ups.cpp
-  platform/sdl/desktop_accessibility.cpp
-  platform/sdl/accessibility_status.cpp
-  platform/sdl/descriptor_watch.cpp
-  platform/sdl/input_device_watch.cpp
-  platform/sdl/controller_looks.cpp
-  platform/sdl/atk_library.cpp)
+  platform/desktop/linux/display/closed_stderr.cpp
+  platform/desktop/linux/desktop_backend.cpp
+  platform/desktop/linux/display/desktop_scale.cpp
+  platform/desktop/linux/display/display_deadline.cpp
+  platform/desktop/linux/display/display_drivers.cpp
+  platform/desktop/linux/frames/kept_tiles.cpp
+  platform/desktop/linux/frames/released_copy.cpp
+  platform/desktop/linux/display/session_end.cpp
+  platform/desktop/linux/display/x11_late_wake_ups.cpp
+  platform/desktop/linux/accessibility/desktop_accessibility.cpp
+  platform/desktop/linux/accessibility/accessibility_status.cpp
+  platform/desktop/linux/descriptor_watch.cpp
+  platform/desktop/linux/input/input_device_watch.cpp
+  platform/desktop/linux/input/controller_looks.cpp
+  platform/desktop/linux/accessibility/atk_library.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11 ${CMAKE_DL_LIBS})
 # Accessibility: only the headers of ATK and GLib at build time; the libraries
-# are loaded at run time where the desktop has them (platform/sdl/atk_library.h),
+# are loaded at run time where the desktop has them (platform/desktop/linux/accessibility/atk_library.h),
 # and so is D-Bus's, which asks whether accessibility is on.
 pkg_check_modules(ATK REQUIRED atk)
 pkg_check_modules(DBUS REQUIRED dbus-1)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win32/win32_backend.h"
+#include "platform/desktop/windows/win32_backend.h"
 #include "window/form1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_text.h"
+#include "platform/desktop/linux/text/sdl_text.h"
 #include "window/form1_definition.h"
 
 using namespace platform;
