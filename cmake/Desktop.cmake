@@ -21,6 +21,9 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/display/x11_late_wake_ups.cpp
   platform/desktop/linux/accessibility/desktop_accessibility.cpp
   platform/desktop/linux/accessibility/accessibility_status.cpp
+  platform/desktop/linux/accessibility/accessibility_watch.cpp
+  platform/desktop/linux/accessibility/bus_connection.cpp
+  platform/desktop/linux/accessibility/dbus_library.cpp
   platform/desktop/linux/descriptor_watch.cpp
   platform/desktop/linux/input/input_device_watch.cpp
   platform/desktop/linux/input/controller_looks.cpp

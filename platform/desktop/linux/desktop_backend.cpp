@@ -148,18 +148,15 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
     auto fontSetUp = std::make_shared<FontSetUp>();
     {
         // Nothing here reads typed text, so the window system's compose table,
-        // whose parsing takes most of SDL_Init's time, is left unread. With no
-        // session bus named, D-Bus would fork a helper to look for one, for
-        // input methods and screen savers this window never uses: it is told
-        // there is none, and nothing forks beside the threads below. A bus
-        // that is named is left alone: D-Bus keeps the first address it reads
-        // for the whole run, and screen readers reach the window through it
-        // (desktop_accessibility.h).
+        // whose parsing takes most of SDL_Init's time, is left unread. SDL's
+        // connection to the session bus serves input methods and the screen
+        // saver's hold, which this window never uses, and its set-up waits on
+        // the bus without a bound (with none named, D-Bus would fork a helper
+        // to look for one): SDL is told there is none. The launcher's own
+        // questions to the bus are bounded, and off the window's thread
+        // (accessibility_watch.h).
         const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
-        std::optional<EnvironmentOverride> noBusSearch;
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-            noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        }
+        const EnvironmentOverride noSessionBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         // Fontconfig's set-up, the first picture's decoding and the reading
         // of the desktop's scale take as long as SDL_Init and need nothing
         // from it, so they run beside it. The threads end here, before the
@@ -247,6 +244,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
+    accessibilityWatch_.reset();
     inputDevices_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
@@ -354,7 +352,7 @@ void DesktopBackend::runEventLoop(Form& form) {
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
     // Nor does accessibility, which costs nothing until it is on.
-    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_, accessibilityOffForNow_);
+    accessibilityWatch_ = AccessibilityWatch::start();
     SDL_Event event;
     while (true) {
         // Screen readers' requests first: an action they asked for may start a program to watch.
@@ -468,6 +466,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
         if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
         return;
     }
+    if (accessibilityWatch_ && event.type == accessibilityWatch_->wakeEvent()) {
+        accessibilityAnswered();
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -513,9 +515,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     dirty_ = true;
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
-                        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
-                                                                     accessibilityOffForNow_);
+                    if (accessibilityWatch_) accessibilityWatch_->askAgain();
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -524,6 +524,15 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
         default: return;
     }
+}
+
+void DesktopBackend::accessibilityAnswered() {
+    const AccessibilityWatch::Answer answer = accessibilityWatch_->answer();
+    if (answer == AccessibilityWatch::Answer::On && form_ != nullptr)
+        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
+                                                     accessibilityWatch_->accessibilityBus());
+    // Its thread has ended: nothing more will come.
+    if (answer == AccessibilityWatch::Answer::On || answer == AccessibilityWatch::Answer::Never) accessibilityWatch_.reset();
 }
 
 // A restored window comes back unpainted, in the window system's own time, and

@@ -52,7 +52,9 @@
 //   20 ms to look at them (SDL offers no wait on a process or descriptor);
 //   otherwise it sleeps until an event;
 // - screen readers: the window's labels as ATK objects over AT-SPI
-//   (desktop_accessibility.h), set up after the first frame where a bus is.
+//   (desktop_accessibility.h), set up after the first frame once the session
+//   bus, asked off the window's thread, says accessibility is on, or as soon
+//   as it comes on (accessibility_watch.h); nothing a bus does holds the window.
 // Lacks:
 // - text input, pointer motion and wheel events;
 // - a change of scale while it runs, a scaled report box;
@@ -72,6 +74,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/desktop/linux/accessibility/accessibility_watch.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
 #include "platform/desktop/linux/frames/kept_tiles.h"
@@ -183,12 +186,14 @@ private:
 
     SdlText text_;
 
-    // Screen readers' view of the window, once the first frame is up and where
-    // accessibility is on; while the desktop says it is off, asked again as the
-    // window gains the focus (a screen reader started later follows the focus).
+    // Screen readers' view of the window, once the first frame is up and the
+    // watch, off the window's thread, has found accessibility on and its bus
+    // answering; while it is off, the watch follows its changes (or asks
+    // again as the window gains the focus, where the bus will not tell them).
     std::string title_;
+    std::unique_ptr<AccessibilityWatch> accessibilityWatch_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
-    bool accessibilityOffForNow_ = false;
+    void accessibilityAnswered();
 };
 
 }  // namespace platform
