@@ -19,6 +19,8 @@ using Clock = BusConnection::Clock;
 // bus answers in well under a millisecond, a loaded one in a few; one that does
 // not within this counts as no bus.
 constexpr std::chrono::milliseconds kAnswerTime{1000};
+// The service may have to start the accessibility bus to give its address.
+constexpr std::chrono::milliseconds kAddressTime{5000};
 
 Clock::time_point answerDeadline() { return Clock::now() + kAnswerTime; }
 
@@ -150,7 +152,7 @@ void AccessibilityWatch::run() {
         status = ask();
     }
     if (status == AccessibilityStatus::On) {
-        const std::optional<std::string> address = askAccessibilityBus(*dbus, *session, answerDeadline());
+        const std::optional<std::string> address = askAccessibilityBus(*dbus, *session, Clock::now() + kAddressTime);
         session.reset();
         if (address && reachable(*address)) return tell(Answer::On, *address);
     }
