@@ -6,9 +6,9 @@ socket of its own in a temporary directory:
   never_accepts      listens with its backlog full: a connect waits
   greets_then_silent authenticates the client, then never answers (not Hello)
   answers            authenticates, answers Hello, and answers each GetAll of
-                     org.a11y.Status as its script says ("off", "on", or
-                     "silent": never); refuses AddMatch, so the status cannot be
-                     followed there; every other call is left unanswered
+                     org.a11y.Status as `answer` says at the time ("off", "on",
+                     or "silent": never); refuses AddMatch, so the status cannot
+                     be followed there; every other call is left unanswered
 
 Each stand-in counts the connections it took, those the client closed, and
 the calls it was sent."""
@@ -27,9 +27,9 @@ GUID = "0123456789abcdef0123456789abcdef"
 
 
 class StandInBus:
-    def __init__(self, kind, script=()):
+    def __init__(self, kind, answer="off"):
         self.kind = kind
-        self.script = list(script)
+        self.answer = answer
         self.directory = tempfile.mkdtemp(prefix="launcher-bus-")
         self.path = os.path.join(self.directory, "bus")
         self.address = "unix:path=" + self.path
@@ -123,7 +123,7 @@ class StandInBus:
                 reply = message.new_method_error_literal("org.freedesktop.DBus.Error.AccessDenied", "not here")
             elif member == "GetAll":
                 with self.lock:
-                    answer = self.script.pop(0) if self.script else "silent"
+                    answer = self.answer
                 if answer != "silent":
                     reply = message.new_method_reply()
                     on = answer == "on"

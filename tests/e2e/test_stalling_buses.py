@@ -102,7 +102,7 @@ class StallingBusTest(harness.TestCase):
 
     def stalling(self, kind):
         if kind == "answers_nothing_after_hello":
-            bus = stalling_buses.StandInBus("answers", ["silent"])
+            bus = stalling_buses.StandInBus("answers", "silent")
         else:
             bus = stalling_buses.stalling(kind)
         self.addCleanup(bus.close)
@@ -144,27 +144,33 @@ class StallingBusTest(harness.TestCase):
                     self.assertEndsOnTermination(s)
 
     def test_unanswered_not_asked_again(self):
-        # The stand-in's answers to the status question in turn, and how many
-        # questions it is asked once the window has gained the focus again
-        # twice. It refuses to send the status's changes, so an answered
-        # "off" is asked again at each focus gain.
-        for script, asked in [
-            (["silent"], 1),
-            (["off", "silent"], 2),
-            (["off", "off", "off"], 3),
-        ]:
-            with self.subTest(script=script):
-                bus = stalling_buses.StandInBus("answers", script)
+        # The stand-in refuses to send the status's changes: an answered "off"
+        # is asked again at each focus gain, until a question goes unanswered;
+        # from then on, it is not asked again.
+        for first in ["silent", "off"]:
+            with self.subTest(first=first):
+                bus = stalling_buses.StandInBus("answers", first)
                 self.addCleanup(bus.close)
                 s = self.launch({"DBUS_SESSION_BUS_ADDRESS": bus.address})
-                harness.wait_until(lambda: bus.count("GetAll") == 1, "the first question")
-                for gain in range(2):
-                    # Past the bound on the question before: it has surely been given up.
-                    harness.settle(1.5)
-                    self.refocus(s)
-                    harness.wait_until(lambda: bus.count("GetAll") >= min(asked, gain + 2),
-                                       "question %d" % (gain + 2))
+                s.x("xdotool", "windowactivate", "--sync", str(s.window))
+                harness.wait_until(lambda: bus.count("GetAll") >= 1, "the first question")
+                # Past the bound on a question: an unanswered one has surely been given up.
                 harness.settle(1.5)
+                if first == "off":
+                    for gain in range(2):
+                        asked = bus.count("GetAll")
+                        self.refocus(s)
+                        harness.wait_until(lambda: bus.count("GetAll") > asked, "a question at focus gain %d" % gain)
+                    bus.answer = "silent"
+                    self.refocus(s)
+                    harness.wait_until(lambda: bus.count("GetAll") > asked + 1, "a question left unanswered")
+                    harness.settle(1.5)
+                asked = bus.count("GetAll")
+                if first == "silent":
+                    self.assertEqual(asked, 1)
+                for gain in range(2):
+                    self.refocus(s)
+                    harness.settle(0.5)
                 self.assertEqual(bus.count("GetAll"), asked)
                 self.assertEqual(bus.connections, asked)
                 self.assertLetGo(bus)
