@@ -167,7 +167,8 @@ class StallingBusTest(harness.TestCase):
                     harness.settle(1.5)
                 asked = bus.count("GetAll")
                 if first == "silent":
-                    self.assertEqual(asked, 1)
+                    # Nor is the status followed there.
+                    self.assertEqual((asked, bus.count("AddMatch")), (1, 0))
                 for gain in range(2):
                     self.refocus(s)
                     harness.settle(0.5)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -470,11 +471,16 @@ std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SD
     for (const AccessibleItem& item : owned->current()) owned->toldLabels.push_back(item.label);
     // The bridge finds its bus as the watch found it, not by asking the session
     // bus again on this thread.
-    const bool named = std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
-    if (!named) ::setenv("AT_SPI_BUS_ADDRESS", accessibilityBus.c_str(), 1);
+    const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("AT_SPI_BUS_ADDRESS", accessibilityBus.c_str(), 1);
     const int initialised = atk->atk_bridge_adaptor_init(nullptr, nullptr);
     // The programs the launcher starts get the environment it was given.
-    if (!named) ::unsetenv("AT_SPI_BUS_ADDRESS");
+    if (before) {
+        ::setenv("AT_SPI_BUS_ADDRESS", before->c_str(), 1);
+    } else {
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
+    }
     if (initialised != 0) {
         state = nullptr;
         // The objects stay: the type system keeps their classes for the run.
