@@ -73,6 +73,7 @@
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
+#include "platform/desktop/linux/child_end_wake.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
 #include "platform/desktop/linux/frames/backdrop.h"
 #include "platform/desktop/linux/frames/kept_tiles.h"
@@ -149,6 +150,8 @@ private:
     // change seen, by SDL's clock, sets the looks that follow it.
     std::optional<InputDeviceWatch> inputDevices_;
     std::optional<Uint64> lastDeviceChange_;
+    // Wakes the loop as a watched program ends; from the first start watched.
+    std::optional<ChildEndWake> childEnds_;
     PadInput padInput_;
     PadFocus padFocus_;
 

@@ -51,11 +51,14 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/loop_wake.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/desktop/windows/gdi_text.h"
 #include "platform/desktop/windows/label_accessibility.h"
@@ -97,6 +100,7 @@ private:
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
     void key(WPARAM virtualKey, LPARAM flags);
     void pollGamepads();
+    std::optional<WakeMilliseconds> untilWakes(std::optional<std::chrono::milliseconds> watchFor);
     void paint();
     void drawFrame(HDC target);
     const PicturePtr& shown(const PicturePtr& picture);
@@ -120,7 +124,10 @@ private:
     PicturePtr enlarged_;
 
     XInputPads pads_;
-    UINT padPollInterval_ = 0;
+    // What the last reading found. The pads are read from the loop's start,
+    // the first time as if one were plugged in: within a frame.
+    bool padPlugged_ = false;
+    bool lookingForPads_ = false;
     PadFocus padFocus_;
 
     std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
