@@ -95,8 +95,8 @@ public:
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
     [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
-    // The next event; false when none came before the next look at a watched
-    // start, a held direction's repeat or the next look for a controller.
+    // The next event; false when none came before the wait ran out
+    // (desktop_wake.h).
     bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
@@ -130,6 +130,7 @@ private:
     PadInput padInput_;
     PadFocus padFocus_;
 
+    // What a frame drawn whole stands on.
     Backdrop backdrop_;
     // What the labels and the focus stand on, kept from the last frame drawn
     // whole into this image, with the picture and the image it was drawn with;
