@@ -5,7 +5,8 @@ itself nor by the system's DLLs it uses, whether at start-up (the window, the
 gamepads, a picture of the player's own), for a report or for a screen reader.
 
 Each planted copy (tests/support/planted_library_win32.cpp) leaves a mark
-beside itself once loaded. Wine keeps to its own DLLs unless told otherwise, so
+beside itself once its code runs; one loaded only for its resources is seen
+among the files the process maps. Wine keeps to its own DLLs unless told otherwise, so
 it is told to prefer the ones on disk for these names, as Windows does for any
 DLL that is not among its known DLLs."""
 
@@ -40,6 +41,13 @@ PLANTED = [
 # prefer DLLs on disk, which no program can prevent.
 
 
+def mapped_from(s, directory):
+    """The files of a directory mapped into the launcher's process."""
+    with open("/proc/%d/maps" % s.launcher.pid) as maps:
+        paths = {line.split(None, 5)[5].strip() for line in maps if len(line.split()) > 5}
+    return sorted(os.path.basename(path) for path in paths if os.path.dirname(path) == directory)
+
+
 class WindowsPlantedLibrariesTest(wine_harness.TestCase):
     def test_no_dll_of_the_game_directory_is_loaded(self):
         game = self.game(["Game.exe"])
@@ -53,6 +61,8 @@ class WindowsPlantedLibrariesTest(wine_harness.TestCase):
 
         def assertNoneLoaded(when):
             self.assertEqual(sorted(name for name in os.listdir(game.path) if name.endswith(".loaded")), [], when)
+            if s.running():
+                self.assertEqual(mapped_from(s, os.path.realpath(game.path)), [wine_harness.OWN_NAME], when)
 
         s.start()
         self.assertEqual(s.window_shot().pixel(30, 30), PICTURE_COLOUR, "the picture is shown")
