@@ -15,8 +15,8 @@
 // - drawing: the back colour, the form's picture at the top left, the labels
 //   (transparent, clipped to their boxes; one line when auto-sized, else
 //   wrapped at spaces and aligned line by line) and the focus as a dotted
-//   rectangle; again on expose and restore, and before a report box shows,
-//   once back on the screen where it was just restored;
+//   rectangle; again on expose and restore, and before a report shows,
+//   once back on the screen where it was just restored, and while one is up;
 // - a scaled desktop (GDK_SCALE or Xft.dpi, read once at start): the window
 //   drawn that many times larger, the picture enlarged smoothly, the text
 //   rendered at the larger size and measured there, given at 96 dpi rounded
@@ -29,7 +29,9 @@
 //   hold drawn in another common face, or smaller;
 // - the mouse: presses and releases of the left, right and middle buttons with
 //   shift state and click count, releases outside the window included;
-// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
+// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space,
+//   each only when its press was seen while the window had the focus
+//   (seen_presses.h: a key held as the window appears does nothing);
 // - game controllers, opened once the first frame is up and when plugged in:
 //   D-pad, left stick and south button; read every 16 ms while one is plugged
 //   in; while none is, looked for as the input device folder changes and a
@@ -41,10 +43,12 @@
 //   starts, and when a JPEG only as far as the window shows it, in the
 //   window's pixel format;
 // - the report on standard error (where nobody reads it any more, lost) and
-//   in a modal message box;
+//   in a modal window of the launcher's own (report_window.h), under which the
+//   loop runs: the window is drawn, screen readers are answered and their
+//   presses refused; where that window cannot be made, in the system's box;
 // - ending: a close request from the window system, termination, interruption
 //   and hang-up end the program, at once during the start-up (whatever holds
-//   it) and while the report box is up;
+//   it) and while a report is up (the main window's close too);
 // - displays: only display drivers are opened (X11, Wayland, or KMSDRM when
 //   named); without a display, or with one that does not answer within 5 s,
 //   the program ends at once, saying which it tried;
@@ -55,9 +59,8 @@
 //   (desktop_accessibility.h), set up after the first frame where a bus is.
 // Lacks:
 // - text input, pointer motion and wheel events;
-// - a change of scale while it runs, a scaled report box;
-// - repainting while the report box is up;
-// - the keyboard or a pad in the report box beyond what the system's box does.
+// - a change of scale while it runs;
+// - a pad in the report.
 
 #include <chrono>
 #include <map>
@@ -72,12 +75,15 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
 #include "platform/desktop/linux/frames/kept_tiles.h"
 #include "platform/desktop/linux/text/sdl_text.h"
 
 namespace platform {
+
+class ReportWindow;
 
 class DesktopBackend : public Backend {
 public:
@@ -131,6 +137,9 @@ private:
     SDL_Surface* backdropFor(SDL_Surface* target);
     SDL_Surface* builtInPictureAgain();
     void drawLabels(SDL_Surface* target);
+    void runUnderReport(ReportWindow& report);
+    [[noreturn]] static void endUnderReport();
+    void focusGained();
 
     std::string programName_;
     SDL_Window* window_ = nullptr;
@@ -153,6 +162,8 @@ private:
     std::optional<Uint64> lastDeviceChange_;
     PadInput padInput_;
     PadFocus padFocus_;
+    // The key presses the main window and any report window saw.
+    SeenPresses presses_;
 
     // The back colour with the form's picture on it, kept with that picture:
     // a surface of its own, or the picture's when that needs no back colour.
