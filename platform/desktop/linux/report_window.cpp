@@ -24,17 +24,25 @@ SDL_Rect workArea(SDL_Window* owner) {
     return area;
 }
 
-// A dialog of the main window, to the window system: modal to it, and of the
-// dialog type, set before it is first shown (SDL names only its transience).
-void markModal(SDL_Window* report) {
+// What the window system is told before the box is first shown: it is not to
+// be resized or maximised (nor minimised, over the main window), and over the
+// main window it is a dialog modal to it (SDL names only its transience).
+void describeToWindowSystem(SDL_Window* report, bool overMain) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(report, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
     Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    // The Motif hints' functions: move and close, and minimise where it stands alone.
+    constexpr long kFunctions = 1, kMove = 4, kMinimise = 8, kClose = 32;
+    const long motif[5] = {kFunctions, kMove | kClose | (overMain ? 0 : kMinimise), 0, 0, 0};
+    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, window, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    if (!overMain) return;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(display, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&modal), 1);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&modal), 1);
 }
 
 void fill(SDL_Surface* target, const SDL_Rect& box, Colour colour) {
@@ -83,10 +91,8 @@ ReportWindow::ReportWindow(SdlText& text, SDL_Window* owner, float scale, Colour
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
     if (window_ == nullptr) return;
     id_ = SDL_GetWindowID(window_);
-    if (owner != nullptr) {
-        SDL_SetWindowModalFor(window_, owner);
-        markModal(window_);
-    }
+    if (owner != nullptr) SDL_SetWindowModalFor(window_, owner);
+    describeToWindowSystem(window_, owner != nullptr);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     draw();
