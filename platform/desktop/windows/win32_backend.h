@@ -28,7 +28,8 @@
 //   shift state and click count, releases outside the window included (the
 //   pointer is captured while a button is held);
 // - keys: Tab, Shift+Tab, the arrows, Home, End, Enter (keypad Enter too) and
-//   Space; Alt+F4 and the other Alt keys are left to the system;
+//   Space, each only when its press was seen while the window had the focus
+//   (seen_presses.h); Alt+F4 and the other Alt keys are left to the system;
 // - gamepads through the system's XInput DLL, loaded once the first frame is
 //   up (none: no gamepad), acted on only while the window is in front, read
 //   every 16 ms while one is plugged in, every slot looked at once a second:
@@ -57,6 +58,7 @@
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/windows/gdi_text.h"
 #include "platform/desktop/windows/label_accessibility.h"
 #include "platform/desktop/windows/xinput_pads.h"
@@ -122,6 +124,8 @@ private:
     XInputPads pads_;
     UINT padPollInterval_ = 0;
     PadFocus padFocus_;
+    // The key presses the window saw while it had the focus.
+    SeenPresses presses_;
 
     std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
 };
