@@ -98,7 +98,6 @@ class ReportWindowTest(harness.TestCase):
                 inside = s.geometry(report)
                 self.assertLessEqual(inside.width, round((460 + 2 * MARGIN) * scale) + 1)
                 shot = s.screenshot().crop(inside.x, inside.y, inside.width, inside.height)
-                s.screenshot().save(os.path.join(game.root, "report.png"))
                 text_rows = {y for (_, y) in shot.points_of(harness.WHITE)}
                 line = 15 * scale
                 self.assertGreater(max(text_rows) - min(text_rows), 4 * line, "the path on too few lines")
@@ -120,7 +119,9 @@ class ReportWindowTest(harness.TestCase):
             g = s.geometry(report)
             sizes[scale] = (g.width, g.height)
             shot = s.screenshot()
-            shot.save(os.path.join(os.environ.get("REPORT_SHOTS", game.root), "report-scripts-%s.png" % scale))
+            shots = os.environ.get("REPORT_SHOTS", game.root)
+            os.makedirs(shots, exist_ok=True)
+            shot.save(os.path.join(shots, "report-scripts-%s%s.png" % (scale, "-portable" if harness.Config.portable else "")))
             # Text is drawn on it: white on the window's own colour.
             self.assertTrue(shot.crop(g.x, g.y, g.width, g.height).points_of(harness.WHITE))
             self.assertTrue(shot.crop(g.x, g.y, g.width, g.height).points_of(harness.BARE))
@@ -157,6 +158,39 @@ class ReportWindowTest(harness.TestCase):
         s.x("xdotool", "key", "Return")
         harness.wait_until(lambda: second not in s.reports(), "a new Enter to close the report")
         self.assertEqual(game.records_list(), [])
+
+    def test_two_failures_with_long_paths_read_as_two_whole_lines(self):
+        # While the report on Now is up, First and Second fail: the next report
+        # holds both, each a long path wrapped whole, not cut at the same place.
+        game = self.game(["First.exe", "Now.exe", "Second.exe"])
+        deep = os.path.join(game.path, *(["y" * 60] * 3))
+        os.makedirs(deep)
+        for name in ("First.exe", "Now.exe", "Second.exe"):
+            os.rename(game.file(name), os.path.join(deep, name))
+        game.path = deep
+        game.add_file("Now.exe.behaviour", b"status=1\n")
+        for name in ("First.exe", "Second.exe"):
+            game.add_file(name + ".behaviour", b"delay_ms=600\nstatus=1\n")
+        s = self.session(game, linger=30)
+        s.step_routine()  # Just launch
+        s.click(label_point(0))
+        s.click(label_point(2))
+        s.click(label_point(1))
+        first = s.wait_for_report()
+        one = s.geometry(first)
+        time.sleep(1.5)
+        s.dismiss_report(first)
+        harness.wait_until(lambda: s.stderr().count("Run-time error") == 2, "the report on First and Second")
+        second = s.wait_for_report()
+        both = s.geometry(second)
+        text = s.stderr().split("Run-time error")[2]
+        self.assertIn(os.path.join(deep, "First.exe"), text)
+        self.assertIn(os.path.join(deep, "Second.exe"), text)
+        # Each failure takes lines of its own: one failure more, two lines more at least.
+        self.assertGreaterEqual(both.height - one.height, 2 * 15, (one, both))
+        self.assertLessEqual(both.width, 460 + 2 * MARGIN + 1)
+        s.dismiss_report(second)
+        s.assert_running()
 
     def test_the_main_window_is_modal_and_drawn_under_it(self):
         game = self.game(["Game.exe"], savedata=False)
