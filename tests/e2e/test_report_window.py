@@ -192,6 +192,23 @@ class ReportWindowTest(harness.TestCase):
         s.dismiss_report(second)
         s.assert_running()
 
+    def test_before_the_window_is_shown_it_is_a_window_of_its_own_centred_on_the_screen(self):
+        game = self.game(["Game.exe"])
+        game.add_file("ProgManBack", b"this is no picture\n")
+        s = self.session(game, start=False).start(wait_for_window=False)
+        report = s.wait_for_report()
+        harness.wait_until(lambda: s.wm_state(report) == "Normal", "the report to be shown")
+        self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [], "the main window before the report is closed")
+        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", s.prop("_NET_WM_WINDOW_TYPE", report))
+        self.assertNotIn("window id", s.prop("WM_TRANSIENT_FOR", report))
+        g = s.geometry(report)
+        for middle, length, screen in ((g.x, g.width, s.screen[0]), (g.y, g.height, s.screen[1])):
+            self.assertLessEqual(abs(middle + length / 2 - screen / 2), 30, (g, s.screen))
+        harness.wait_until(lambda: s.focused() == report, "the report to have the focus")
+        s.x("xdotool", "key", "Escape")
+        harness.wait_until(lambda: report not in s.reports(), "Escape to close the report")
+        s.wait_for_window()
+
     def test_the_main_window_is_modal_and_drawn_under_it(self):
         game = self.game(["Game.exe"], savedata=False)
         s = self.session(game)
