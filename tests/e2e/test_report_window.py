@@ -143,6 +143,14 @@ class ReportWindowTest(harness.TestCase):
                 harness.wait_until(lambda: report not in s.reports(), "%s to close the report" % key)
                 harness.wait_until(lambda: s.focused() == s.window, "the main window to have the focus back")
 
+        # The desktop's close (openbox's Alt+F4) closes the report alone.
+        report = s.raise_report_76()
+        s.x("xdotool", "key", "alt+F4")
+        harness.wait_until(lambda: report not in s.reports(), "the desktop's close to close the report")
+        settle(0.3)
+        s.assert_running()
+        self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [s.window])
+
         # Enter held: it closes the first report; the next one comes while it is
         # still down, and neither its repeats nor its release close that one.
         first = s.raise_report_76()
@@ -205,8 +213,9 @@ class ReportWindowTest(harness.TestCase):
         for middle, length, screen in ((g.x, g.width, s.screen[0]), (g.y, g.height, s.screen[1])):
             self.assertLessEqual(abs(middle + length / 2 - screen / 2), 30, (g, s.screen))
         harness.wait_until(lambda: s.focused() == report, "the report to have the focus")
-        s.x("xdotool", "key", "Escape")
-        harness.wait_until(lambda: report not in s.reports(), "Escape to close the report")
+        # The desktop's close closes it, and the start-up goes on.
+        s.x("xdotool", "key", "alt+F4")
+        harness.wait_until(lambda: report not in s.reports(), "the desktop's close to close the report")
         s.wait_for_window()
 
     def test_the_main_window_is_modal_and_drawn_under_it(self):
