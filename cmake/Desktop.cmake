@@ -12,6 +12,7 @@ target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgCo
 add_library(runtime_desktop STATIC
   platform/desktop/linux/display/closed_stderr.cpp
   platform/desktop/linux/desktop_backend.cpp
+  platform/desktop/linux/report_window.cpp
   platform/desktop/linux/display/desktop_startup.cpp
   platform/desktop/linux/display/desktop_scale.cpp
   platform/desktop/linux/display/display_deadline.cpp

@@ -19,20 +19,23 @@
 //  [x] Mouse: presses and releases of the left, right and middle buttons, with shift state and click count.
 //  [x] Mouse: releases outside the window.
 //  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space.
+//  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
 //  [x] Game controllers: D-pad, left stick and south button, opened once the first frame is up and when plugged in.
 //  [x] Game controllers: read every 16 ms while one is plugged in; looked for as /dev/input changes.
 //  [x] Pictures: JPEG by libjpeg, the rest by SDL_image, each where its decoder reads the header's size.
 //  [x] Pictures: the first one decoded while SDL starts, a JPEG only as far as the window shows it.
-//  [x] Reports: on standard error (lost where nobody reads it) and in a modal message box.
-//  [x] Ending: a close request, termination, interruption and hang-up; at once during start-up and under a report.
+//  [x] Reports: on standard error (lost where nobody reads it) and in a modal window of the launcher's own
+//      (report_window.h), at the window's scale, under which the loop runs: the window is drawn, screen readers
+//      are answered and their presses refused; where that window cannot be made, in the system's box.
+//  [x] Ending: a close request, termination, interruption and hang-up; at once during start-up and under a report
+//      (the main window's close too).
 //  [x] Displays: only display drivers opened (X11, Wayland, KMSDRM when named); none, or no answer in 5 s, ends it.
 //  [x] Start watch: a watched program's end wakes the loop at once (child_end_wake.h); no looking in between.
 //  [x] Idle: the loop sleeps until an event, a deadline of the form, a look for a controller, or 5 s (desktop_wake.h).
 //  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h).
 //  [ ] Text input, pointer motion and wheel events.
-//  [ ] A change of scale while it runs; a scaled report box.
-//  [ ] Repainting while the report box is up.
-//  [ ] The keyboard or a pad in the report box beyond what the system's box does.
+//  [ ] A change of scale while it runs.
+//  [ ] A pad in the report.
 
 #include <chrono>
 #include <map>
@@ -47,6 +50,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/child_end_wake.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
@@ -55,6 +59,8 @@
 #include "platform/desktop/linux/text/sdl_text.h"
 
 namespace platform {
+
+class ReportWindow;
 
 class DesktopBackend : public Backend {
 public:
@@ -106,6 +112,9 @@ private:
     void drawOnceRestored();
     bool isNewFrame(const SDL_Surface& target);
     void drawLabels(SDL_Surface* target);
+    void runUnderReport(ReportWindow& report);
+    [[noreturn]] static void endUnderReport();
+    void focusGained();
 
     std::string programName_;
     SDL_Window* window_ = nullptr;
@@ -129,6 +138,10 @@ private:
     std::optional<ChildEndWake> childEnds_;
     PadInput padInput_;
     PadFocus padFocus_;
+    // The window's own colour, which a report stands on too.
+    Colour reportColour_ = 0;
+    // The key presses the main window and any report window saw.
+    SeenPresses presses_;
 
     // What a frame drawn whole stands on.
     Backdrop backdrop_;

@@ -119,6 +119,9 @@ void Win32Backend::pollGamepads() {
 
 void Win32Backend::key(WPARAM virtualKey, LPARAM flags) {
     if (form_ == nullptr) return;
+    // Only a press the window saw while it had the focus acts: a key held as it
+    // came (the Enter that started the launcher, or that closed a report) does not.
+    if (!presses_.pressed(static_cast<SeenPresses::Key>(virtualKey))) return;
     if (const std::optional<FocusKey> focusKey = focusKeyOf(virtualKey))
         pressKey(*form_, *focusKey, heldModifiers(), isRepeat(flags));
 }
@@ -286,7 +289,14 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return ::DefWindowProcW(window_, message, wParam, lParam);
         case WM_SETFOCUS:
+            presses_.focusGained(keysHeldNow());
             if (accessibility_) accessibility_->windowFocused();
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case WM_KILLFOCUS:
+            presses_.focusLost();
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case WM_KEYUP:
+            presses_.released(static_cast<SeenPresses::Key>(wParam));
             return ::DefWindowProcW(window_, message, wParam, lParam);
         case LabelAccessibility::kDefaultActionMessage:
         case LabelAccessibility::kPendingEventsMessage:

@@ -18,6 +18,7 @@
 //  [x] Mouse: presses and releases of the left, right and middle buttons, with shift state and click count.
 //  [x] Mouse: releases outside the window (the pointer is captured while a button is held).
 //  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter (keypad Enter too), Space; the Alt keys left to the system.
+//  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
 //  [x] Gamepads: D-pad, left stick and A through the system's XInput DLL, loaded once the first frame is up.
 //  [x] Gamepads: acted on only while the window is in front; read every 16 ms while one is plugged in.
 //  [x] Gamepads: empty slots looked at once a second (win32_wake.h).
@@ -40,6 +41,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/loop_wake.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/windows/gdi_text.h"
 #include "platform/desktop/windows/label_accessibility.h"
 #include "platform/desktop/windows/xinput_pads.h"
@@ -109,6 +111,8 @@ private:
     bool padPlugged_ = false;
     bool lookingForPads_ = false;
     PadFocus padFocus_;
+    // The key presses the window saw while it had the focus.
+    SeenPresses presses_;
 
     std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
 };
