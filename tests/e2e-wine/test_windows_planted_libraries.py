@@ -1,8 +1,8 @@
 """DLLs dropped into the game's directory under the names of the system DLLs
 the Windows program loads: the game's directory is the program's own, which a
 plain search looks in first, and none of them may be loaded from there, neither
-at start nor when a gamepad is looked for, a picture decoded or a screen reader
-answered."""
+at start nor when a gamepad is looked for, a picture decoded, a name shaped or a
+screen reader answered."""
 
 import os
 import shutil
@@ -13,12 +13,13 @@ import wine_harness
 from test_windows_screen_reader import read_tree
 
 # Every DLL the program loads at run time.
-PLANTED = ["oleacc", "oleaut32", "xinput1_4", "xinput1_3", "xinput9_1_0", "windowscodecs", "ole32"]
+PLANTED = ["oleacc", "oleaut32", "xinput1_4", "xinput1_3", "xinput9_1_0", "windowscodecs", "ole32", "usp10"]
 
 
 class WindowsPlantedLibrariesTest(wine_harness.TestCase):
     def test_no_dll_of_the_game_directory_is_loaded(self):
-        game = self.game(["Alpha.exe"])
+        # A name in a script that is shaped, for Uniscribe to lay out.
+        game = self.game(["Alpha.exe", "لعبة.exe"])
         for name in PLANTED:
             shutil.copy(wine_harness.Wine.planted_library, game.file(name + ".dll"))
         # A picture of the player's own, for the imaging component to decode.
