@@ -39,6 +39,8 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/accessibility/desktop_accessibility.cpp
   platform/desktop/linux/accessibility/accessibility_status.cpp
   platform/desktop/linux/descriptor_watch.cpp
+  platform/desktop/linux/child_end_wake.cpp
+  platform/desktop/linux/desktop_wake.cpp
   platform/desktop/linux/input/input_device_watch.cpp
   platform/desktop/linux/input/controller_looks.cpp
   platform/desktop/linux/accessibility/atk_library.cpp)

@@ -16,6 +16,8 @@
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/runtime/utf8.h"
+#include "platform/runtime/loop_wake.h"
+#include "platform/desktop/linux/desktop_wake.h"
 #include "platform/desktop/linux/display/desktop_startup.h"
 #include "platform/desktop/linux/display/session_end.h"
 #include "platform/desktop/linux/input/controller_looks.h"
@@ -28,13 +30,6 @@ namespace {
 
 // How long a restore waits for a minimise just asked for to take effect.
 constexpr int kMinimiseWaitMs = 300;
-
-// How often the loop looks at the programs in their grace period: a failure
-// shows this soon after it happens, and the loop wakes only while one is watched.
-constexpr std::chrono::milliseconds kStartLookInterval{20};
-
-constexpr PadDirections::Milliseconds kPadPoll = 16;
-constexpr PadDirections::Milliseconds kLongestWait = 5000;  // an idle loop's one wake-up
 
 // The focus, every dot inverted so that it shows on any picture.
 void drawFocusRectangle(SDL_Surface* target, const PixelBox& box) {
@@ -109,6 +104,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
     inputDevices_.reset();
+    childEnds_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -236,36 +232,30 @@ void DesktopBackend::runEventLoop(Form& form) {
 }
 
 bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor) {
-    // The wait lasts until the next look at a watched start, the repeat of a
-    // held direction, or the next look for a controller; at most 5 s.
-    std::optional<PadDirections::Milliseconds> wait;
-    const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
-    if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
-    if (const auto repeat = padFocus_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
+    // A watched program's end wakes the loop at once.
+    if (watchFor && !childEnds_) childEnds_.emplace();
+    const bool endsWake = childEnds_ && childEnds_->waitWhile(watchFor.has_value());
+    const std::optional<WakeMilliseconds> forForm =
+        untilFormWakes({watchFor, padFocus_.untilRepeat(SDL_GetTicks64()), !controllers_.empty()});
     // The pads are read, and new ones looked for, as the loop wakes.
     if (controllersStarted_) SDL_JoystickUpdate();
+    DesktopDeadlines deadlines{forForm};
+    // Without a controller the wait wakes for SDL to find one plugged in:
+    // nothing of SDL's own tells.
+    deadlines.lookingForControllers = controllersStarted_ && controllers_.empty();
+    deadlines.deviceChangesSeen = inputDevices_ && inputDevices_->watching();
+    if (lastDeviceChange_) deadlines.sinceDeviceChange = SDL_GetTicks64() - *lastDeviceChange_;
+    deadlines.startEndsUnseen = watchFor && !endsWake;
+    const WakeMilliseconds wait = untilDesktopWakes(deadlines);
     if (!controllers_.empty()) {
         // SDL's own wait would read the pads every millisecond; every frame is
         // soon enough for a hand, at a seventh of the processor time.
         if (SDL_PollEvent(&event) != 0) return true;
-        noLaterThan(kPadPoll);
-        SDL_Delay(static_cast<Uint32>(*wait));
+        SDL_Delay(static_cast<Uint32>(wait));
         SDL_JoystickUpdate();
         return SDL_PollEvent(&event) != 0;
     }
-    // Without a controller the wait wakes for SDL to find one plugged in:
-    // nothing of SDL's own tells.
-    if (controllersStarted_) {
-        const bool changesSeen = inputDevices_ && inputDevices_->watching();
-        std::optional<LookMilliseconds> sinceChange;
-        if (lastDeviceChange_) sinceChange = SDL_GetTicks64() - *lastDeviceChange_;
-        if (const auto look = untilControllerLook(changesSeen, sinceChange)) noLaterThan(*look);
-    }
-    // Never for ever: SDL's wait on X gives up, as if timed out, when the
-    // connection was readable and held no event, and an event Xlib has already
-    // read while waiting for a reply leaves the connection unreadable.
-    noLaterThan(kLongestWait);
-    return SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0;
+    return SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
 }
 
 void DesktopBackend::openGameControllers() {
@@ -324,6 +314,10 @@ void DesktopBackend::controller(const SDL_Event& event) {
 }
 
 void DesktopBackend::handle(const SDL_Event& event) {
+    if (childEnds_ && event.type == childEnds_->wakeEvent()) {
+        childEnds_->woken();
+        return;
+    }
     if (inputDevices_ && event.type == inputDevices_->wakeEvent()) {
         if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
         return;
