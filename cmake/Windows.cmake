@@ -24,8 +24,11 @@ add_library(runtime_win32 STATIC
   platform/desktop/windows/xinput_pads.cpp
   platform/desktop/windows/gdi_painting.cpp
   platform/desktop/windows/gdi_text.cpp
+  platform/desktop/windows/installed_faces.cpp
+  platform/desktop/windows/uniscribe_library.cpp
   platform/desktop/windows/monitor_dpi.cpp
   platform/desktop/windows/win32_keys.cpp
+  platform/desktop/windows/win32_wake.cpp
   platform/desktop/windows/label_accessibility.cpp
   platform/system/windows/system_library.cpp)
 # oleacc is loaded at run time, when a screen reader first asks; so are COM and
@@ -92,7 +95,9 @@ target_link_options(msaa_client PRIVATE -municode -static)
 add_library(planted_library SHARED tests/support/planted_library_win32.cpp)
 target_compile_definitions(planted_library PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 set_target_properties(planted_library PROPERTIES PREFIX "")
-target_link_options(planted_library PRIVATE -static)
+# Aligned in the file as in memory, Wine maps it from the file, so that the
+# tests see it among the process's mappings however it was loaded.
+target_link_options(planted_library PRIVATE -static -Wl,--file-alignment,4096)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)
