@@ -416,6 +416,35 @@ class AccessibilityTest(harness.TestCase):
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
 
+    def test_turned_on_under_a_report_set_up_once_it_closes(self):
+        set_status(IsEnabled=False, ScreenReaderEnabled=False)
+        game = self.game(["Game.exe"], savedata=False)
+        s = self.session(game)
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def on_session_bus():
+            for name in session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                          "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                                          5000, None).unpack()[0]:
+                if name.startswith(":") and session.call_sync(
+                        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                        Gio.DBusCallFlags.NONE, 5000, None).unpack()[0] == s.launcher.pid:
+                    return True
+            return False
+        # Asked, and following the status.
+        harness.wait_until(on_session_bus, "the launcher on the session bus")
+        settle(0.5)
+        s.click(harness.CLEANUP_POINT)
+        report = s.wait_for_report()
+        set_status(IsEnabled=True)
+        settle(0.5)
+        s.dismiss_report(report)
+        frame = self.frame_of(s)
+        self.assertEqual(frame[0].name, "Game")
+        s.click(EXIT_POINT)
+        self.assertEqual(s.wait_for_exit(), 0)
+
     def test_status_answers(self):
         # Answers the desktop's own service does not give apart: on a bus of
         # the test's own, a stand-in answers as given. Either property true

@@ -449,6 +449,8 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     // What a pad did while the report was up is no press.
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     dirty_ = true;
+    // The accessibility watch's answer, if it came while the report was up.
+    if (accessibilityWatch_) accessibilityAnswered();
 }
 
 // The loop while a report is up: the main window is drawn as it needs, screen
