@@ -146,8 +146,10 @@ bool BusConnection::write(std::string_view bytes, Clock::time_point deadline) {
         }
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && errno == EAGAIN) {
-            if (!waitFor(POLLOUT, deadline)) return false;
-            continue;
+            if (waitFor(POLLOUT, deadline)) continue;
+            // A message cut short leaves nothing the bus could read after it.
+            ended_ = true;
+            return false;
         }
         ended_ = true;
         return false;
