@@ -24,6 +24,7 @@
 #include "platform/runtime/screen_fit.h"
 #include "platform/desktop/linux/display/closed_stderr.h"
 #include "platform/desktop/linux/input/controller_looks.h"
+#include "platform/desktop/linux/input/x11_keys.h"
 #include "platform/desktop/linux/display/desktop_scale.h"
 #include "platform/desktop/linux/display/display_deadline.h"
 #include "platform/desktop/linux/display/display_drivers.h"
@@ -119,6 +120,18 @@ std::optional<FocusKey> focusKeyOf(SDL_Keycode key) {
 HeldModifiers heldModifiers(Uint16 held) {
     return {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_ALT) != 0, (held & KMOD_GUI) != 0};
 }
+
+// A screen reader's key listeners, asked about one key.
+class ScreenReaderKeys final : public KeyHandOff::Listeners {
+public:
+    ScreenReaderKeys(DesktopAccessibility* accessibility, const SystemKey& key) : accessibility_(accessibility), key_(key) {}
+    bool listening() const override { return accessibility_ != nullptr && accessibility_->listensToKeys(); }
+    bool offer() override { return accessibility_->offerKey(key_); }
+
+private:
+    DesktopAccessibility* accessibility_;
+    const SystemKey& key_;
+};
 
 }  // namespace
 
@@ -419,6 +432,23 @@ void DesktopBackend::openGameControllers() {
     if (controllersStarted_) inputDevices_.emplace();
 }
 
+// SDL hands over each X event just before the events it makes of it: a key's
+// verdict holds for the key event that follows, and any other X event ends it.
+void DesktopBackend::systemEvent(const SDL_SysWMmsg& message) {
+    lastKey_.reset();
+    const std::optional<SystemKey> key = systemKeyOf(message);
+    if (!key) return;
+    ScreenReaderKeys listeners(accessibility_.get(), *key);
+    const bool acts = key->press ? keyHandOff_.pressed(key->keycode, listeners)
+                                 : keyHandOff_.released(key->keycode, listeners);
+    lastKey_ = LastKey{key->press, acts};
+}
+
+bool DesktopBackend::keyActs(bool press) {
+    const std::optional<LastKey> last = std::exchange(lastKey_, std::nullopt);
+    return !last || last->press != press || last->acts;
+}
+
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
     if (const std::optional<FocusKey> focusKey = focusKeyOf(event.keysym.sym))
         pressKey(*form_, *focusKey, heldModifiers(event.keysym.mod), event.repeat != 0);
@@ -485,7 +515,13 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
             return;
         }
-        case SDL_KEYDOWN: key(event.key); return;
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg != nullptr) systemEvent(*event.syswm.msg);
+            return;
+        case SDL_KEYDOWN:
+            if (keyActs(true)) key(event.key);
+            return;
+        case SDL_KEYUP: keyActs(false); return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -518,6 +554,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                                                                      accessibilityOffForNow_);
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyHandOff_.forget();
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     return;
                 default: return;
@@ -557,6 +594,9 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    SDL_FlushEvent(SDL_SYSWMEVENT);
+    lastKey_.reset();
+    keyHandOff_.forget();
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     if (accessibility_) accessibility_->refuseWaiting();
     // The box stood over the window.

@@ -30,6 +30,8 @@
 // - the mouse: presses and releases of the left, right and middle buttons with
 //   shift state and click count, releases outside the window included;
 // - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
+//   each press and release offered first to a screen reader that listens to
+//   keys, as the X server told it, and one it takes does nothing here;
 // - game controllers, opened once the first frame is up and when plugged in:
 //   D-pad, left stick and south button; read every 16 ms while one is plugged
 //   in; while none is, looked for as the input device folder changes and a
@@ -70,6 +72,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/key_hand_off.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
@@ -123,6 +126,10 @@ private:
     bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
+    // An X event as SDL hands it over: a key's is offered to screen readers.
+    void systemEvent(const SDL_SysWMmsg& message);
+    // Whether SDL's key event, made of the last X event, is the window's.
+    bool keyActs(bool press);
     void controller(const SDL_Event& event);
     void openGameControllers();
     void draw();
@@ -189,6 +196,14 @@ private:
     std::string title_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
     bool accessibilityOffForNow_ = false;
+    // Keys screen readers see first: the last X key event's verdict, for the
+    // SDL key event made of it, which follows it.
+    KeyHandOff keyHandOff_;
+    struct LastKey {
+        bool press;
+        bool acts;
+    };
+    std::optional<LastKey> lastKey_;
 };
 
 }  // namespace platform

@@ -19,8 +19,11 @@
 // - events: focused as the focus moves or the window gains or loses the focus,
 //   active on the frame, accessible-name when a caption changes,
 //   children-changed when labels come or go.
+// - key event listeners: every key press and release the X server sends the
+//   window, offered to them before the window acts on it (key_hand_off.h);
+// - relations: the heading labels the item after it, which it is the label of.
 // Lacks:
-// - key event listeners; grabbing the focus from a screen reader;
+// - grabbing the focus from a screen reader;
 // - text, bounds-changed events (a screen reader asks for a box when it needs
 //   one).
 //
@@ -42,6 +45,7 @@
 namespace platform {
 
 class Form;
+struct SystemKey;
 
 class DesktopAccessibility {
 public:
@@ -66,6 +70,12 @@ public:
     // After a modal report: requests that came while it was up are answered,
     // and every action among them refused.
     void refuseWaiting();
+    // Whether a screen reader listens to keys now.
+    bool listensToKeys() const;
+    // Offers the key to the listeners; true when one of them took it. The
+    // bridge waits for their answer at most as long as it allows, and counts
+    // no answer as not taken.
+    bool offerKey(const SystemKey& key);
 
     struct State;
 
