@@ -429,6 +429,18 @@ class AccessibilityTest(harness.TestCase):
             else:
                 self.assertTrue(held.pop(k["keycode"], False), "a release offered without its press: %r" % (k,))
         self.assertEqual(held, {}, "presses offered without their releases")
+        # A key pressed while another window had the keyboard, released in
+        # this one: the listener never saw its press, and is not offered the release.
+        before = len(taking.offered())
+        s.x("xdotool", "windowminimize", "--sync", str(s.window))
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+        s.x("xdotool", "keydown", "a")
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+        harness.wait_until(lambda: "active" in states(frame), "the frame active again")
+        s.x("xdotool", "keyup", "a")
+        taking.wait_listening(s)
+        self.assertNotIn(keycode(s.display, "a")[1], [k["keycode"] for k in taking.offered()[before:]],
+                         "a release offered without its press")
         # Removed: keys act again.
         taking.remove()
         harness.wait_until(lambda: (key("Tab"), focused_names(frame) == ["Minimise"])[1],
