@@ -16,22 +16,29 @@ char32_t characterOf(KeySym keysym) {
     return 0;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+// The character's UTF-8 bytes, written into `out`; how many.
+std::size_t utf8Of(char32_t c, char (&out)[4]) {
+    const auto byte = [](char32_t value) { return static_cast<char>(static_cast<unsigned char>(value)); };
     if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
+        out[0] = byte(c);
+        return 1;
     }
+    if (c < 0x800) {
+        out[0] = byte(0xc0 | (c >> 6));
+        out[1] = byte(0x80 | (c & 0x3f));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = byte(0xe0 | (c >> 12));
+        out[1] = byte(0x80 | ((c >> 6) & 0x3f));
+        out[2] = byte(0x80 | (c & 0x3f));
+        return 3;
+    }
+    out[0] = byte(0xf0 | (c >> 18));
+    out[1] = byte(0x80 | ((c >> 12) & 0x3f));
+    out[2] = byte(0x80 | ((c >> 6) & 0x3f));
+    out[3] = byte(0x80 | (c & 0x3f));
+    return 4;
 }
 
 // Shows something: neither a space nor a control character.
@@ -59,9 +66,11 @@ std::optional<SystemKey> systemKeyOf(const SDL_SysWMmsg& message) {
     const char32_t character = characterOf(keysym);
     if (length == 1 && static_cast<unsigned char>(typed[0]) < 0x20) {
         // Ctrl's control character, Return's or Tab's, as the server typed it.
-        key.text.assign(typed, 1);
+        key.text.push_back(typed[0]);
     } else if (character != 0) {
-        appendUtf8(key.text, character);
+        char bytes[4];
+        const std::size_t count = utf8Of(character, bytes);
+        for (std::size_t i = 0; i < count; ++i) key.text.push_back(bytes[i]);
     }
     const bool ctrl = (event.state & ControlMask) != 0;
     if (!key.text.empty() && (ctrl || shows(character))) {
