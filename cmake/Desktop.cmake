@@ -12,6 +12,7 @@ target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgCo
 add_library(runtime_desktop STATIC
   platform/desktop/linux/display/closed_stderr.cpp
   platform/desktop/linux/desktop_backend.cpp
+  platform/desktop/linux/report_window.cpp
   platform/desktop/linux/display/desktop_startup.cpp
   platform/desktop/linux/display/desktop_scale.cpp
   platform/desktop/linux/display/display_deadline.cpp
@@ -24,6 +25,8 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/accessibility/desktop_accessibility.cpp
   platform/desktop/linux/accessibility/accessibility_status.cpp
   platform/desktop/linux/descriptor_watch.cpp
+  platform/desktop/linux/child_end_wake.cpp
+  platform/desktop/linux/desktop_wake.cpp
   platform/desktop/linux/input/input_device_watch.cpp
   platform/desktop/linux/input/x11_keys.cpp
   platform/desktop/linux/input/controller_looks.cpp
