@@ -9,7 +9,9 @@ Checked: each focus move is spoken; the launch routine is spoken with its
 heading, its new name as it cycles; and Orca's own keys (where am I on the
 keypad's Enter, its preferences on Insert+Space, flat review on the keypad)
 reach Orca and change nothing in the launcher: no program started, no file
-deleted, the window where it was.
+deleted, the window where it was, a report still up. A test of what else Orca
+should say (a greeting, a report's text) starts the same way (started()) and
+checks with expect(), which waits for utterances in order.
 
 Orca refuses to start beside another Orca of the same user, and ending one
 would end every Orca of the machine (never --replace): the tests of both
@@ -316,6 +318,38 @@ class ScreenReaderTest(harness.TestCase):
         s.x("xdotool", "key", "Return")
         harness.wait_until(lambda: os.listdir(game.file("Savedata")) == [], "the cleanup's Return to delete")
         self.assertEqual(s.stderr(), "")
+
+
+    def test_orcas_own_keys_leave_a_report_up(self):
+        game, s, orca = self.started()
+        shutil.rmtree(game.file("Savedata"))  # the cleanup then reports 76
+
+        def key(*names):
+            return self.key(s, *names)
+
+        self.expect(orca, key("End", "Tab", "Tab"), CLEANUP + " push button", what="to the cleanup")
+        s.x("xdotool", "key", "Return")
+        report = s.wait_for_report()
+        s.x("xdotool", "windowactivate", "--sync", str(report))
+        # Where am I and flat review on the report's button, and Orca's
+        # preferences (Space closes a report): the report stays up.
+        for orca_key in ("KP_Enter", "KP_Up", "KP_Begin"):
+            self.speaks(orca, key(orca_key), orca_key + " on the report")
+            settle(0.5)
+            self.assertIn(report, s.reports(), orca_key + " closed the report")
+        s.x("xdotool", "key", "Insert+space")
+        preferences = harness.wait_until(lambda: s.find_windows(".*Preferences.*"), "Orca's preferences window")
+        self.assertIn(report, s.reports(), "Insert+Space closed the report")
+        s.x("xdotool", "windowactivate", "--sync", str(preferences[0]))
+        s.x("xdotool", "key", "Escape")
+        harness.wait_until(lambda: not s.find_windows(".*Preferences.*"), "Orca's preferences window closed")
+        self.assertIn(report, s.reports())
+        # Its own keys still close it.
+        s.x("xdotool", "windowactivate", "--sync", str(report))
+        s.x("xdotool", "key", "Return")
+        harness.wait_until(lambda: report not in s.reports(), "Return to close the report")
+        self.assertReportOnStderr(s, 76)
+        self.assertTrue(s.running())
 
 
 if __name__ == "__main__":
