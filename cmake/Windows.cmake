@@ -7,27 +7,30 @@ set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> -O coff <DEFINES> <INCLUDES> <S
 
 target_compile_definitions(runtime_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_sources(runtime_core PRIVATE
-  platform/win32/utf16.cpp
-  platform/win32/current_directory.cpp
-  platform/win32/directory_listing.cpp
-  platform/win32/file_bytes.cpp
-  platform/win32/file_deletion.cpp
-  platform/win32/file_identity.cpp
-  platform/win32/native_path.cpp
-  platform/win32/program_start.cpp)
+  platform/system/windows/utf16.cpp
+  platform/system/windows/current_directory.cpp
+  platform/system/windows/directory_listing.cpp
+  platform/system/windows/file_bytes.cpp
+  platform/system/windows/file_deletion.cpp
+  platform/system/windows/file_identity.cpp
+  platform/system/windows/native_path.cpp
+  platform/system/windows/program_start.cpp)
 
 add_library(runtime_win32 STATIC
-  platform/win32/win32_backend.cpp
-  platform/win32/built_in_picture.cpp
-  platform/win32/wic_library.cpp
-  platform/win32/wic_pictures.cpp
-  platform/win32/xinput_pads.cpp
-  platform/win32/gdi_painting.cpp
-  platform/win32/gdi_text.cpp
-  platform/win32/monitor_dpi.cpp
-  platform/win32/win32_keys.cpp
-  platform/win32/label_accessibility.cpp
-  platform/win32/system_library.cpp)
+  platform/desktop/windows/win32_backend.cpp
+  platform/desktop/windows/built_in_picture.cpp
+  platform/desktop/windows/wic_library.cpp
+  platform/desktop/windows/wic_pictures.cpp
+  platform/desktop/windows/xinput_pads.cpp
+  platform/desktop/windows/gdi_painting.cpp
+  platform/desktop/windows/gdi_text.cpp
+  platform/desktop/windows/installed_faces.cpp
+  platform/desktop/windows/uniscribe_library.cpp
+  platform/desktop/windows/monitor_dpi.cpp
+  platform/desktop/windows/win32_keys.cpp
+  platform/desktop/windows/win32_wake.cpp
+  platform/desktop/windows/label_accessibility.cpp
+  platform/system/windows/system_library.cpp)
 # oleacc is loaded at run time, when a screen reader first asks; so are COM and
 # the imaging component for a picture (wic_library.cpp), whose library gives
 # only the GUIDs.
@@ -92,7 +95,9 @@ target_link_options(msaa_client PRIVATE -municode -static)
 add_library(planted_library SHARED tests/support/planted_library_win32.cpp)
 target_compile_definitions(planted_library PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 set_target_properties(planted_library PROPERTIES PREFIX "")
-target_link_options(planted_library PRIVATE -static)
+# Aligned in the file as in memory, Wine maps it from the file, so that the
+# tests see it among the process's mappings however it was loaded.
+target_link_options(planted_library PRIVATE -static -Wl,--file-alignment,4096)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

@@ -6,7 +6,7 @@
 
 #include "platform/runtime/file_list_box.h"
 #include "platform/runtime/system_statements.h"
-#include "platform/sdl/desktop_backend.h"
+#include "platform/desktop/linux/desktop_backend.h"
 #include "window/form1.h"
 
 int main() {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/sdl/controller_looks.h"
+#include "platform/desktop/linux/input/controller_looks.h"
 
 using platform::LookMilliseconds;
 using platform::untilControllerLook;

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/sdl/descriptor_watch.h"
+#include "platform/desktop/linux/descriptor_watch.h"
 
 using platform::DescriptorWatch;
 

@@ -10,7 +10,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/form.h"
-#include "platform/sdl/desktop_backend.h"
+#include "platform/desktop/linux/desktop_backend.h"
 
 using namespace platform;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/display_drivers.h"
+#include "platform/desktop/linux/display/display_drivers.h"
 
 using platform::DisplayEnvironment;
 using platform::displayDriversFor;

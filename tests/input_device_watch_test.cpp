@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/input_device_watch.h"
+#include "platform/desktop/linux/input/input_device_watch.h"
 
 using platform::InputDeviceWatch;
 

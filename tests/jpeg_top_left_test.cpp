@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_jpeg.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/desktop/linux/pictures/sdl_jpeg.h"
+#include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "support/encoded_pictures.h"
 #include "window/form1_definition.h"
 

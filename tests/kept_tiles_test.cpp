@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/kept_tiles.h"
+#include "platform/desktop/linux/frames/kept_tiles.h"
 
 using platform::KeptTiles;
 

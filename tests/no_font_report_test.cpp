@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/no_font_report.h"
+#include "platform/desktop/linux/text/no_font_report.h"
 
 using namespace platform;
 

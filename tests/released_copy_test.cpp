@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/released_copy.h"
+#include "platform/desktop/linux/frames/released_copy.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The decoders of this system find for themselves what the header declares, and
 // stop where the picture would cost more than its header made the runtime count.
 
-#include "platform/sdl/sdl_picture.h"
+#include "platform/desktop/linux/pictures/sdl_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/child_ends.h"
+#include "platform/system/posix/child_ends.h"
 #include "support/launcher_fixture.h"
 
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/sdl/sdl_picture.h"
+#include "platform/desktop/linux/pictures/sdl_picture.h"
 
 namespace platform {
 

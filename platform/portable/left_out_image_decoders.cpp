@@ -1,6 +1,6 @@
 // Stand-ins for the TIFF and WebP decoders of SDL_image's static archive, which
 // the program never asks for: it decodes each picture format it takes by that
-// format's own decoder (platform/sdl/sdl_picture.cpp), and those two are not
+// format's own decoder (platform/desktop/linux/pictures/sdl_picture.cpp), and those two are not
 // among them. Each behaves as SDL_image built without the format does. They
 // take the place of the archive's own, so the linker takes neither decoder nor
 // the libraries behind them (libtiff with its compressors, libwebp), whose

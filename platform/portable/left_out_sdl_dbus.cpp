@@ -4,7 +4,7 @@
 // (which the window lets run). Without the connection SDL goes without both,
 // as it does where D-Bus's library is missing. The launcher asks the session
 // bus whether accessibility is on by itself, on a connection of its own
-// (platform/sdl/accessibility_status.h). They take the place of the archive's
+// (platform/desktop/linux/accessibility/accessibility_status.h). They take the place of the archive's
 // own functions, so the linker takes none of the code behind them.
 
 #include <SDL_stdinc.h>

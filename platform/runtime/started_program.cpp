@@ -1,5 +1,5 @@
 // What a started program is on every system; how it is watched and let go is
-// each system's own (platform/posix/, platform/win32/ program_start.cpp).
+// each system's own (platform/system/posix/, platform/system/windows/ program_start.cpp).
 
 #include <utility>
 

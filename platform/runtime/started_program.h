@@ -1,6 +1,6 @@
 #pragma once
 // A program just started, as each system's start statement hands it over
-// (platform/posix/, platform/win32/ program_start.cpp). What the launcher then
+// (platform/system/posix/, platform/system/windows/ program_start.cpp). What the launcher then
 // does with it is the start watch's (start_watch.h).
 
 #include <chrono>
