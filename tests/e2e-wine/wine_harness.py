@@ -245,11 +245,11 @@ class WineSession(harness.Session):
         self.linux = linux
         self.last_press = (0.0, None)
 
-    def start(self, wait_for_window=True):
+    def start(self, wait_for_window=True, catch_up=True):
         # Sessions run one at a time, so the harness's one launcher can change.
         harness.Config.launcher = Wine.linux_launcher if self.linux else Wine.starter
         try:
-            return super().start(wait_for_window)
+            return super().start(wait_for_window, catch_up)
         except AssertionError:
             if not wait_for_window or not wine_failed_at_start_up(self.stderr()):
                 raise
@@ -260,7 +260,7 @@ class WineSession(harness.Session):
                          + self.stderr() + "\n")
         self.launcher.kill()
         self.launcher.wait()
-        return super().start(wait_for_window)
+        return super().start(wait_for_window, catch_up)
 
     def _pause_for_double_click(self, screen_point):
         at, where = self.last_press

@@ -491,7 +491,7 @@ class Session:
 
     # --- the launcher
 
-    def start(self, wait_for_window=True):
+    def start(self, wait_for_window=True, catch_up=True):
         self.stderr_file = open(self.stderr_path, "wb")
         self.stdout_file = open(self.stdout_path, "wb")
         self.launcher = subprocess.Popen(self.command or [Config.launcher], cwd=self.game.path, env=self.launcher_env,
@@ -499,14 +499,14 @@ class Session:
                                          start_new_session=True, preexec_fn=_die_with_harness)
         self.processes.append(("launcher", self.launcher))
         if wait_for_window:
-            self.wait_for_window()
+            self.wait_for_window(catch_up)
         return self
 
     def find_windows(self, title, visible=True):
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % title]
         return [int(w) for w in self.x(*args, check=False).split()]
 
-    def wait_for_window(self):
+    def wait_for_window(self, catch_up=True):
         def shown():
             self.assert_running()
             windows = self.find_windows(WINDOW_TITLE)
@@ -520,7 +520,8 @@ class Session:
         except AssertionError:
             pass
         # And its loop under way: its first frame is whole, and it takes input.
-        self.wait_until_caught_up()
+        if catch_up:
+            self.wait_until_caught_up()
         return self.window
 
     def scale(self):

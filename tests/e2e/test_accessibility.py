@@ -36,7 +36,7 @@ if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
     sys.exit(status)
 
 import harness
-from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT
+from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT, settle
 
 try:
     import pyatspi
