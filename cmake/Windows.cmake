@@ -27,6 +27,7 @@ add_library(runtime_win32 STATIC
   platform/desktop/windows/installed_faces.cpp
   platform/desktop/windows/uniscribe_library.cpp
   platform/desktop/windows/monitor_dpi.cpp
+  platform/desktop/windows/report_box_text.cpp
   platform/desktop/windows/win32_keys.cpp
   platform/desktop/windows/win32_wake.cpp
   platform/desktop/windows/label_accessibility.cpp

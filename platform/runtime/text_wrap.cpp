@@ -123,4 +123,28 @@ std::vector<std::string_view> wrapWords(std::string_view text, int width,
     });
 }
 
+std::string breakLongWords(std::string_view text, int width, const std::function<int(std::string_view)>& measure) {
+    constexpr std::string_view kBetweenWords = " \t\r\n";
+    std::string broken;
+    broken.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t wordStart = std::min(text.find_first_not_of(kBetweenWords, start), text.size());
+        broken.append(text.substr(start, wordStart - start));
+        const std::size_t end = std::min(text.find_first_of(kBetweenWords, wordStart), text.size());
+        const std::string_view word = text.substr(wordStart, end - wordStart);
+        if (!word.empty() && measure(word) > width) {
+            const std::vector<std::string_view> pieces = wrapBreakingWords(word, width, measure);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) broken += '\n';
+                broken.append(pieces[i]);
+            }
+        } else {
+            broken.append(word);
+        }
+        start = end;
+    }
+    return broken;
+}
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/desktop/windows/built_in_picture.h"
 #include "platform/desktop/windows/gdi_painting.h"
 #include "platform/desktop/windows/monitor_dpi.h"
+#include "platform/desktop/windows/report_box_text.h"
 #include "platform/system/windows/system_library.h"
 #include "platform/system/windows/utf16.h"
 #include "platform/desktop/windows/wic_library.h"
@@ -236,7 +237,7 @@ void Win32Backend::showReport(std::string_view title, std::string_view text) {
     const std::optional<WakeMilliseconds> padReading = untilWakes(std::nullopt);
     if (form_ != nullptr && padReading) ::SetTimer(window_, kPadTimer, static_cast<UINT>(*padReading), nullptr);
     reporting_ = true;
-    ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
+    ::MessageBoxW(owner, reportBoxText(text, owner).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
     reporting_ = false;
     ::KillTimer(window_, kPadTimer);
 }
