@@ -92,6 +92,13 @@ target_compile_definitions(msaa_client PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_M
 target_link_libraries(msaa_client PRIVATE oleacc oleaut32 ole32 shell32 user32)
 target_link_options(msaa_client PRIVATE -municode -static)
 
+# Reads the system's message box as another program sees it: its place, the
+# work area, its text and the room that text needs.
+add_executable(report_box_reader tests/support/report_box_reader_win32.cpp)
+target_compile_definitions(report_box_reader PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_libraries(report_box_reader PRIVATE shell32 user32 gdi32)
+target_link_options(report_box_reader PRIVATE -municode -static)
+
 # A DLL dropped into the game's directory under a system DLL's name.
 add_library(planted_library SHARED tests/support/planted_library_win32.cpp)
 target_compile_definitions(planted_library PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
