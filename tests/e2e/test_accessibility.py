@@ -5,7 +5,8 @@ roles, names, states and places on the screen at scale 1 and 2; the default
 actions, which do what a click does; the events as the focus moves and the
 launch routine's caption changes. The launcher sets up only once the session
 bus says accessibility is on (the tests turn it on first): while it is off,
-nothing is loaded until it is on and the window gains the focus. Without a bus
+nothing is loaded until it comes on; a screen reader hears the window and its
+focus as it appears, or as accessibility comes on. Without a bus
 the launcher says nothing and works as before, loading none of the
 accessibility libraries."""
 
@@ -364,8 +365,21 @@ class AccessibilityTest(harness.TestCase):
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
 
-    def test_off_nothing_loaded_until_on_and_the_window_focused(self):
-        # Either property turns it on: a desktop's setting, or a screen reader running.
+    def test_greeted_as_the_window_first_gains_the_focus(self):
+        # A screen reader already running hears the window and its focus as
+        # the window comes up, as it does for any window that appears.
+        events = Events(self, "object:state-changed:focused", "window:activate")
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game)
+        events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+        events.wait_for(("object:state-changed:focused", "Game", 1), "the focus on Game")
+        s.click(EXIT_POINT)
+        self.assertEqual(s.wait_for_exit(), 0)
+
+    def test_off_nothing_loaded_until_on(self):
+        # Either property turns it on: a desktop's setting, or a screen reader
+        # starting. The launcher follows the status's changes: nothing else
+        # needs to happen.
         for turned_on in ["IsEnabled", "ScreenReaderEnabled"]:
             with self.subTest(on=turned_on):
                 set_status(IsEnabled=False, ScreenReaderEnabled=False)
@@ -379,35 +393,64 @@ class AccessibilityTest(harness.TestCase):
                 s.click(harness.label_point(0))
                 game.wait_for_records(1)
 
-                # Turned on: nothing happens while the window waits...
-                set_status(**{turned_on: True})
-                settle(0.5)
-                self.assertFalse(atk_loaded(s.launcher.pid))
-                # ...until it gains the focus, which a screen reader follows.
-                s.x("xdotool", "windowminimize", "--sync", str(s.window))
-                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+                # Turned on while the window has the focus: the screen reader
+                # hears the window and its focus.
+                events = Events(self, "object:state-changed:focused", "window:activate")
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
+                set_status(**{turned_on: True})
                 frame = self.frame_of(s)
                 self.assertTrue(atk_loaded(s.launcher.pid))
                 self.assertEqual([frame[i].name for i in range(frame.childCount)][:2], ["Game", "Setup"])
+                events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+                events.wait_for(("object:state-changed:focused", "Game", 1), "the focus on Game")
                 harness.wait_until(lambda: "active" in states(frame), "the frame active")
                 self.assertEqual([c.name for c in (frame[i] for i in range(frame.childCount))
                                   if "focused" in states(c)], ["Game"])
                 # Once set up it stays, though the flag goes off again.
                 set_status(IsEnabled=False, ScreenReaderEnabled=False)
                 s.x("xdotool", "windowminimize", "--sync", str(s.window))
-                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised again")
+                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
                 self.assertEqual(self.frame_of(s).childCount, frame.childCount)
                 s.click(EXIT_POINT)
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
 
+    def test_turned_on_under_a_report_set_up_once_it_closes(self):
+        set_status(IsEnabled=False, ScreenReaderEnabled=False)
+        game = self.game(["Game.exe"], savedata=False)
+        s = self.session(game)
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def on_session_bus():
+            for name in session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                          "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                                          5000, None).unpack()[0]:
+                if name.startswith(":") and session.call_sync(
+                        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                        Gio.DBusCallFlags.NONE, 5000, None).unpack()[0] == s.launcher.pid:
+                    return True
+            return False
+        # Asked, and following the status.
+        harness.wait_until(on_session_bus, "the launcher on the session bus")
+        settle(0.5)
+        s.click(harness.CLEANUP_POINT)
+        report = s.wait_for_report()
+        set_status(IsEnabled=True)
+        settle(0.5)
+        s.dismiss_report(report)
+        frame = self.frame_of(s)
+        self.assertEqual(frame[0].name, "Game")
+        s.click(EXIT_POINT)
+        self.assertEqual(s.wait_for_exit(), 0)
+
     def test_status_answers(self):
         # Answers the desktop's own service does not give apart: on a bus of
         # the test's own, a stand-in answers as given. Either property true
-        # sets up (the bridge then finds no accessibility bus there, and says
-        # nothing); a property of another type, or none, does not.
+        # sets up (on that bus, where the bridge finds no registry of screen
+        # readers, and says nothing); a property of another type, or none,
+        # does not.
         service = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility_status_service.py")
         for properties, loads in [
             ([["IsEnabled", "b", False], ["ScreenReaderEnabled", "b", True]], True),

@@ -92,6 +92,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
+    accessibilityWatch_.reset();
     inputDevices_.reset();
     childEnds_.reset();
     startingOver();
@@ -200,7 +201,7 @@ void DesktopBackend::runEventLoop(Form& form) {
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
     // Nor does accessibility, which costs nothing until it is on.
-    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_, accessibilityOffForNow_);
+    accessibilityWatch_ = AccessibilityWatch::start();
     SDL_Event event;
     while (true) {
         // Screen readers' requests first: an action they asked for may start a program to watch.
@@ -318,6 +319,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
         if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
         return;
     }
+    if (accessibilityWatch_ && event.type == accessibilityWatch_->wakeEvent()) {
+        accessibilityAnswered();
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -365,9 +370,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focusGained();
-                    if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
-                        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
-                                                                     accessibilityOffForNow_);
+                    if (accessibilityWatch_) accessibilityWatch_->askAgain();
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
@@ -377,6 +380,15 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
         default: return;
     }
+}
+
+void DesktopBackend::accessibilityAnswered() {
+    const AccessibilityWatch::Answer answer = accessibilityWatch_->answer();
+    if (answer == AccessibilityWatch::Answer::On && form_ != nullptr)
+        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
+                                                     accessibilityWatch_->accessibilityBus());
+    // Its thread has ended: nothing more will come.
+    if (answer == AccessibilityWatch::Answer::On || answer == AccessibilityWatch::Answer::Never) accessibilityWatch_.reset();
 }
 
 // A restored window comes back unpainted, in the window system's own time, and
@@ -422,6 +434,8 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     // What a pad did while the report was up is no press.
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     dirty_ = true;
+    // The accessibility watch's answer, if it came while the report was up.
+    if (accessibilityWatch_) accessibilityAnswered();
 }
 
 // The loop while a report is up: the main window is drawn as it needs, screen

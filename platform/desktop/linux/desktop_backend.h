@@ -32,7 +32,9 @@
 //  [x] Displays: only display drivers opened (X11, Wayland, KMSDRM when named); none, or no answer in 5 s, ends it.
 //  [x] Start watch: a watched program's end wakes the loop at once (child_end_wake.h); no looking in between.
 //  [x] Idle: the loop sleeps until an event, a deadline of the form, a look for a controller, or 5 s (desktop_wake.h).
-//  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h).
+//  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h)
+//      once the session bus, asked off the window's thread, says accessibility is on, or as soon as it comes on
+//      (accessibility_watch.h); nothing a bus does holds the window.
 //  [ ] Text input, pointer motion and wheel events.
 //  [ ] A change of scale while it runs.
 //  [ ] A pad in the report.
@@ -51,6 +53,7 @@
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/runtime/seen_presses.h"
+#include "platform/desktop/linux/accessibility/accessibility_watch.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/child_end_wake.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
@@ -160,12 +163,14 @@ private:
 
     SdlText text_;
 
-    // Screen readers' view of the window, once the first frame is up and where
-    // accessibility is on; while the desktop says it is off, asked again as the
-    // window gains the focus (a screen reader started later follows the focus).
+    // Screen readers' view of the window, once the first frame is up and the
+    // watch, off the window's thread, has found accessibility on and its bus
+    // answering; while it is off, the watch follows its changes (or asks
+    // again as the window gains the focus, where the bus will not tell them).
     std::string title_;
+    std::unique_ptr<AccessibilityWatch> accessibilityWatch_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
-    bool accessibilityOffForNow_ = false;
+    void accessibilityAnswered();
 };
 
 }  // namespace platform

@@ -15,7 +15,6 @@
 #include "platform/runtime/accessible_items.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/utf8.h"
-#include "platform/desktop/linux/accessibility/accessibility_status.h"
 #include "platform/desktop/linux/accessibility/atk_library.h"
 #include "platform/desktop/linux/descriptor_watch.h"
 
@@ -34,18 +33,6 @@ struct Object {
     const Label* label;  // compared, never followed: the label may be gone
     gboolean gone;
 };
-
-// Whether to set up: an accessibility bus named outright is asked for as it
-// is; otherwise the session bus's accessibility service must say that
-// accessibility is on. Without either bus nothing is loaded.
-AccessibilityStatus wanted() {
-    const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility != nullptr && *accessibility != '\0') return AccessibilityStatus::On;
-    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session == nullptr || *session == '\0' || std::string_view(session) == "disabled:")
-        return AccessibilityStatus::Unanswered;
-    return askAccessibilityStatus(session);
-}
 
 bool refusedByEnvironment() {
     const char* off = std::getenv("NO_AT_BRIDGE");
@@ -117,6 +104,7 @@ struct DesktopAccessibility::State {
     };
     std::map<guint, Listener> listeners;
     guint nextListener = 1;
+    bool greetingDue = false;
 
     const std::vector<AccessibleItem>& current() {
         if (itemsStale) {
@@ -432,6 +420,8 @@ guint addListener(GSignalEmissionHook listener, const gchar* eventType) {
     const guint signal = atk.g_signal_lookup(signalName.c_str(), type);
     if (signal == 0) return 0;
     const gulong hook = atk.g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr);
+    // A screen reader has come to listen: it is greeted.
+    if (state->listeners.empty()) state->greetingDue = true;
     const guint id = state->nextListener++;
     state->listeners.emplace(id, DesktopAccessibility::State::Listener{signal, hook});
     return id;
@@ -487,6 +477,16 @@ void DesktopAccessibility::State::tellChanges() {
         atk.g_object_notify(reinterpret_cast<GObject*>(found->second.object), "accessible-name");
     }
     renamed.clear();
+    // A screen reader that has just come hears the window and its focus, as
+    // if the window had just gained the focus; where it has not the focus, it
+    // hears them as it gains it.
+    if (greetingDue) {
+        greetingDue = false;
+        if (focused) {
+            toldActive = false;
+            toldFocus = nullptr;
+        }
+    }
     if (toldActive != focused) {
         toldActive = focused;
         atk.atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, focused);
@@ -504,12 +504,9 @@ void DesktopAccessibility::State::tellChanges() {
 
 std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SDL_Window* window,
                                                                   const std::string& programName,
-                                                                  const std::string& title, bool& offForNow) {
-    offForNow = false;
+                                                                  const std::string& title,
+                                                                  const std::string& accessibilityBus) {
     if (state != nullptr || refusedByEnvironment()) return nullptr;
-    const AccessibilityStatus status = wanted();
-    offForNow = status == AccessibilityStatus::Off;
-    if (status != AccessibilityStatus::On) return nullptr;
     const AtkLibrary* atk = loadAtkLibrary();
     if (atk == nullptr) return nullptr;
     const Uint32 wake = SDL_RegisterEvents(1);
@@ -561,12 +558,22 @@ std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SD
     owned->application = owned->make(Kind::Application, nullptr);
     owned->frame = owned->make(Kind::Frame, nullptr);
     owned->focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    owned->toldActive = owned->focused;
-    for (const AccessibleItem& item : owned->current()) {
-        owned->toldLabels.push_back(item.label);
-        if (item.focused) owned->toldFocus = item.label;
+    // Nothing is told of the window's focus yet: it is told once the bridge
+    // listens (greeted).
+    for (const AccessibleItem& item : owned->current()) owned->toldLabels.push_back(item.label);
+    // The bridge finds its bus as the watch found it, not by asking the session
+    // bus again on this thread.
+    const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("AT_SPI_BUS_ADDRESS", accessibilityBus.c_str(), 1);
+    const int initialised = atk->atk_bridge_adaptor_init(nullptr, nullptr);
+    // The programs the launcher starts get the environment it was given.
+    if (before) {
+        ::setenv("AT_SPI_BUS_ADDRESS", before->c_str(), 1);
+    } else {
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
     }
-    if (atk->atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    if (initialised != 0) {
         state = nullptr;
         // The objects stay: the type system keeps their classes for the run.
         return nullptr;
