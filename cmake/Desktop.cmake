@@ -53,6 +53,7 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/child_end_wake.cpp
   platform/desktop/linux/desktop_wake.cpp
   platform/desktop/linux/input/input_device_watch.cpp
+  platform/desktop/linux/input/x11_keys.cpp
   platform/desktop/linux/input/controller_looks.cpp
   platform/desktop/linux/accessibility/atk_library.cpp)
 target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text x11_batched_atoms PkgConfig::X11 ${CMAKE_DL_LIBS})

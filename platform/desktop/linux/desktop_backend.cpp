@@ -24,6 +24,7 @@
 #include "platform/desktop/linux/display/session_end.h"
 #include "platform/desktop/linux/frames/focus_drawing.h"
 #include "platform/desktop/linux/input/controller_looks.h"
+#include "platform/desktop/linux/input/x11_keys.h"
 #include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/desktop/linux/text/no_font_report.h"
 #include "platform/desktop/linux/report_window.h"
@@ -54,6 +55,18 @@ std::optional<FocusKey> focusKeyOf(SDL_Keycode key) {
 HeldModifiers heldModifiers(Uint16 held) {
     return {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_ALT) != 0, (held & KMOD_GUI) != 0};
 }
+
+// A screen reader's key listeners, asked about one key.
+class ScreenReaderKeys final : public KeyHandOff::Listeners {
+public:
+    ScreenReaderKeys(DesktopAccessibility* accessibility, const SystemKey& key) : accessibility_(accessibility), key_(key) {}
+    bool listening() const override { return accessibility_ != nullptr && accessibility_->listensToKeys(); }
+    bool offer() override { return accessibility_->offerKey(key_); }
+
+private:
+    DesktopAccessibility* accessibility_;
+    const SystemKey& key_;
+};
 
 }  // namespace
 
@@ -260,6 +273,23 @@ void DesktopBackend::openGameControllers() {
     if (controllersStarted_) inputDevices_.emplace();
 }
 
+// SDL hands over each X event just before the events it makes of it: a key's
+// verdict holds for the key event that follows, and any other X event ends it.
+void DesktopBackend::systemEvent(const SDL_SysWMmsg& message) {
+    lastKey_.reset();
+    const std::optional<SystemKey> key = systemKeyOf(message);
+    if (!key) return;
+    ScreenReaderKeys listeners(accessibility_.get(), *key);
+    const bool acts = key->press ? keyHandOff_.pressed(key->keycode, listeners)
+                                 : keyHandOff_.released(key->keycode, listeners);
+    lastKey_ = LastKey{key->press, acts};
+}
+
+bool DesktopBackend::keyActs(bool press) {
+    const std::optional<LastKey> last = std::exchange(lastKey_, std::nullopt);
+    return !last || last->press != press || last->acts;
+}
+
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
     const auto key = static_cast<SeenPresses::Key>(event.keysym.sym);
     if (event.type == SDL_KEYUP) {
@@ -340,8 +370,13 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
             return;
         }
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg != nullptr) systemEvent(*event.syswm.msg);
+            return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: key(event.key); return;
+        case SDL_KEYUP:
+            if (keyActs(event.type == SDL_KEYDOWN)) key(event.key);
+            return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -373,7 +408,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     if (accessibilityWatch_) accessibilityWatch_->askAgain();
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        presses_.focusLost();
+                        keyHandOff_.forget();
+                    }
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     return;
                 default: return;
@@ -457,8 +495,14 @@ void DesktopBackend::runUnderReport(ReportWindow& report) {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(kLongestWait)) == 0) continue;
         switch (event.type) {
             case SDL_QUIT: endUnderReport();
+            // A screen reader hears the report's keys first, as the main window's.
+            case SDL_SYSWMEVENT:
+                if (event.syswm.msg != nullptr) systemEvent(*event.syswm.msg);
+                continue;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (!keyActs(event.type == SDL_KEYDOWN)) continue;
+                [[fallthrough]];
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Each of these names its window in the same place.
@@ -467,7 +511,10 @@ void DesktopBackend::runUnderReport(ReportWindow& report) {
             case SDL_WINDOWEVENT: {
                 const Uint8 change = event.window.event;
                 if (change == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained();
-                if (change == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
+                if (change == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    presses_.focusLost();
+                    keyHandOff_.forget();
+                }
                 if (event.window.windowID == reportId) {
                     if (accessibility_ && (change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST))
                         accessibility_->reportFocused(change == SDL_WINDOWEVENT_FOCUS_GAINED);

@@ -20,6 +20,8 @@
 //  [x] Mouse: releases outside the window.
 //  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space.
 //  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
+//  [x] Keys: each press and release offered first, as the X server told it, to a screen reader that listens to
+//      keys; one it takes does nothing here (key_hand_off.h).
 //  [x] Game controllers: D-pad, left stick and south button, opened once the first frame is up and when plugged in.
 //  [x] Game controllers: read every 16 ms while one is plugged in; looked for as /dev/input changes.
 //  [x] Pictures: JPEG by libjpeg, the rest by SDL_image, each where its decoder reads the header's size.
@@ -50,6 +52,7 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/key_hand_off.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/runtime/seen_presses.h"
@@ -109,6 +112,10 @@ private:
     bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
+    // An X event as SDL hands it over: a key's is offered to screen readers.
+    void systemEvent(const SDL_SysWMmsg& message);
+    // Whether SDL's key event, made of the last X event, is the window's.
+    bool keyActs(bool press);
     void controller(const SDL_Event& event);
     void openGameControllers();
     void draw();
@@ -171,6 +178,14 @@ private:
     std::unique_ptr<AccessibilityWatch> accessibilityWatch_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
     void accessibilityAnswered();
+    // Keys screen readers see first: the last X key event's verdict, for the
+    // SDL key event made of it, which follows it.
+    KeyHandOff keyHandOff_;
+    struct LastKey {
+        bool press;
+        bool acts;
+    };
+    std::optional<LastKey> lastKey_;
 };
 
 }  // namespace platform

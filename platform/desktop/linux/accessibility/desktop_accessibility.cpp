@@ -17,6 +17,7 @@
 #include "platform/runtime/utf8.h"
 #include "platform/desktop/linux/accessibility/atk_library.h"
 #include "platform/desktop/linux/descriptor_watch.h"
+#include "platform/desktop/linux/input/x11_keys.h"
 
 namespace platform {
 
@@ -105,6 +106,14 @@ struct DesktopAccessibility::State {
     std::map<guint, Listener> listeners;
     guint nextListener = 1;
     bool greetingDue = false;
+    // The bridge's key event listeners, offered every key before the window
+    // acts on it.
+    struct KeyListener {
+        AtkKeySnoopFunc listener;
+        gpointer data;
+    };
+    std::map<guint, KeyListener> keyListeners;
+    guint nextKeyListener = 1;
 
     const std::vector<AccessibleItem>& current() {
         if (itemsStale) {
@@ -138,6 +147,12 @@ struct DesktopAccessibility::State {
             found = children.emplace(item.label, Child{object, validUtf8(item.name)}).first;
         }
         return found->second.object;
+    }
+    // The object of a label among the items now, or null.
+    AtkObject* objectOfLabel(const Label* label) {
+        current();
+        const auto found = placeOf.find(label);
+        return found != placeOf.end() ? objectFor(items[found->second]) : nullptr;
     }
     void tellChanges();
 };
@@ -267,6 +282,23 @@ AtkStateSet* statesOf(AtkObject* accessible) {
     return states;
 }
 
+// The heading and the item it names, each pointing at the other, so that a
+// screen reader says the heading with the item.
+AtkRelationSet* relationsOf(AtkObject* accessible) {
+    const AtkLibrary& atk = state->atk;
+    AtkRelationSet* relations = atk.atk_relation_set_new();
+    const Object* object = objectOf(accessible);
+    const AccessibleItem* item = object->kind == Kind::Label ? state->itemOf(object) : nullptr;
+    if (item == nullptr) return relations;
+    const Label* labelledBy = item->labelledBy;
+    const Label* labelFor = item->labelFor;
+    if (AtkObject* heading = labelledBy != nullptr ? state->objectOfLabel(labelledBy) : nullptr)
+        atk.atk_relation_set_add_relation_by_type(relations, ATK_RELATION_LABELLED_BY, heading);
+    if (AtkObject* named = labelFor != nullptr ? state->objectOfLabel(labelFor) : nullptr)
+        atk.atk_relation_set_add_relation_by_type(relations, ATK_RELATION_LABEL_FOR, named);
+    return relations;
+}
+
 void initialiseObjectClass(gpointer klass, gpointer) {
     auto* objects = static_cast<AtkObjectClass*>(klass);
     objects->get_name = nameOf;
@@ -276,6 +308,7 @@ void initialiseObjectClass(gpointer klass, gpointer) {
     objects->get_index_in_parent = indexInParent;
     objects->get_role = roleOf;
     objects->ref_state_set = statesOf;
+    objects->ref_relation_set = relationsOf;
 }
 
 // Extents in the screen's pixels, or the window's (the frame's, which is the
@@ -434,8 +467,20 @@ void removeListener(guint id) {
     state->listeners.erase(found);
 }
 
-guint addKeyListener(AtkKeySnoopFunc, gpointer) { return 0; }
-void removeKeyListener(guint) {}
+// SDL hands over the X server's own events only while a screen reader
+// listens to keys: otherwise keys cost nothing more than they always did.
+guint addKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+    if (state == nullptr || listener == nullptr) return 0;
+    const guint id = state->nextKeyListener++;
+    state->keyListeners.emplace(id, DesktopAccessibility::State::KeyListener{listener, data});
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return id;
+}
+
+void removeKeyListener(guint id) {
+    if (state == nullptr || state->keyListeners.erase(id) == 0) return;
+    if (state->keyListeners.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
 
 void silence(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 GLogWriterOutput silenceStructured(GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; }
@@ -574,6 +619,8 @@ std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SD
         ::unsetenv("AT_SPI_BUS_ADDRESS");
     }
     if (initialised != 0) {
+        owned->keyListeners.clear();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         state = nullptr;
         // The objects stay: the type system keeps their classes for the run.
         return nullptr;
@@ -586,7 +633,38 @@ DesktopAccessibility::DesktopAccessibility(std::unique_ptr<State> owned) : state
 // The bridge stays up until the program ends; only the wake's thread is ended.
 DesktopAccessibility::~DesktopAccessibility() {
     state_->watch.stop();
+    if (!state_->keyListeners.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     state = nullptr;
+}
+
+bool DesktopAccessibility::listensToKeys() const { return !state_->keyListeners.empty(); }
+
+bool DesktopAccessibility::offerKey(const SystemKey& key) {
+    State& s = *state_;
+    // The bridge waits for its answer on a loop of its own, reading its
+    // connections there: the watch stands aside, and is set up anew at the
+    // next serve. What it dispatches meanwhile is answered, and an action
+    // asked for is only queued, as at any time.
+    s.watch.stop();
+    s.prepared = false;
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = static_cast<guint>(key.keysym);
+    event.length = static_cast<gint>(key.text.size());
+    std::string name = key.name;
+    event.string = name.data();
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    // Every listener hears it, as toolkits do; a listener may go while others
+    // decide, so they are taken as they were.
+    const std::map<guint, State::KeyListener> listeners = s.keyListeners;
+    bool taken = false;
+    for (const auto& [id, listener] : listeners) {
+        if (!s.keyListeners.contains(id)) continue;
+        taken = listener.listener(&event, listener.data) != 0 || taken;
+    }
+    return taken;
 }
 
 Uint32 DesktopAccessibility::wakeEvent() const { return state_->wakeType; }

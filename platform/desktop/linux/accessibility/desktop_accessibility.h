@@ -22,9 +22,12 @@
 //   active on the frame, accessible-name when a caption changes,
 //   children-changed when labels come or go; a screen reader that comes to
 //   listen while the window has the focus is told the window's activation and
-//   its focus, as if it had just gained it (what it says as a window appears).
+//   its focus, as if it had just gained it (what it says as a window appears);
+// - key event listeners: every key press and release the X server sends the
+//   window, offered to them before the window acts on it (key_hand_off.h);
+// - relations: the heading labels the item after it, which it is the label of.
 // Lacks:
-// - key event listeners; grabbing the focus from a screen reader;
+// - grabbing the focus from a screen reader;
 // - text, bounds-changed events (a screen reader asks for a box when it needs
 //   one).
 //
@@ -46,6 +49,7 @@
 namespace platform {
 
 class Form;
+struct SystemKey;
 
 class DesktopAccessibility {
 public:
@@ -77,6 +81,12 @@ public:
     void reportClosed();
     // Whether a screen reader pressed OK since last asked.
     bool takeReportDismissal();
+    // Whether a screen reader listens to keys now.
+    bool listensToKeys() const;
+    // Offers the key to the listeners; true when one of them took it. The
+    // bridge waits for their answer at most as long as it allows, and counts
+    // no answer as not taken.
+    bool offerKey(const SystemKey& key);
 
     struct State;
 
