@@ -3,15 +3,18 @@ player runs it, on a session bus of the test's own (the test runs itself under
 dbus-run-session) with the accessibility bus on it, openbox on Xvfb, and
 speech-dispatcher speaking with espeak-ng into ALSA's null device. Orca's,
 speech-dispatcher's and ALSA's settings live in a home of the test's own.
-What Orca says is read from its debug log, a line per utterance.
+What Orca says is read from speech-dispatcher's log, an utterance a line.
 
-Checked: each focus move is spoken; the launch routine is spoken with its
-heading, its new name as it cycles; and Orca's own keys (where am I on the
-keypad's Enter, its preferences on Insert+Space, flat review on the keypad)
-reach Orca and change nothing in the launcher: no program started, no file
-deleted, the window where it was, a report still up. A test of what else Orca
-should say (a greeting, a report's text) starts the same way (started()) and
-checks with expect(), which waits for utterances in order.
+Checked: the greeting, with no key pressed, of a launcher started while Orca
+runs and of one started before it (accessibility off until Orca comes); each
+focus move is spoken; the launch routine is spoken with its heading, its new
+name as it cycles; a report as it appears, an alert with its whole text and
+its OK button, and the focused name again once Enter closes it; and Orca's own
+keys (where am I on the keypad's Enter, its preferences on Insert+Space, flat
+review on the keypad) reach Orca and change nothing in the launcher: no
+program started, no file deleted, the window where it was, a report still up.
+A test of what else Orca should say starts the same way (started()) and checks
+with expect(), which waits for utterances in order.
 
 Orca refuses to start beside another Orca of the same user, and ending one
 would end every Orca of the machine (never --replace): the tests of both
@@ -285,7 +288,8 @@ class ScreenReaderTest(harness.TestCase):
         self.assertEqual(game.records_list(), [])
 
     def test_a_launcher_started_before_orca_is_greeted_as_orca_starts(self):
-        # Accessibility is off until Orca starts; the window keeps the focus.
+        # Accessibility is off until Orca starts (the launcher hears of it on
+        # the session bus); the window keeps the focus throughout.
         game = self.game(["Game.exe", "Setup.exe"])
         s = self.session(game)
         harness.wait_until(lambda: s.x("xdotool", "getwindowfocus").strip() == str(s.window),
