@@ -84,7 +84,6 @@ struct DesktopAccessibility::State {
     bool labelsChanged = false;
     std::set<const Label*> renamed;
     std::vector<const Label*> actions;
-    bool refusing = false;
 
     // The GLib context, as last prepared.
     GMainContext* context = nullptr;
@@ -293,8 +292,9 @@ gint actionCount(AtkAction* action) { return acts(action) ? 1 : 0; }
 
 // Carried out on the loop once the request is answered: a program start, a
 // report or the program's end does not run inside a screen reader's call.
+// Refused while the form's report is up, as a click is.
 gboolean doAction(AtkAction* action, gint index) {
-    if (index != 0 || state->refusing || !acts(action)) return FALSE;
+    if (index != 0 || state->form.reporting() || !acts(action)) return FALSE;
     state->actions.push_back(objectOf(action)->label);
     SDL_Event wake{};
     wake.type = state->wakeType;
@@ -553,11 +553,10 @@ void DesktopAccessibility::refuseWaiting() {
     s.watch.stop();
     s.prepared = false;
     s.actions.clear();
-    s.refusing = true;
-    // Each request waiting is answered; a bounded number of rounds.
+    // Each request waiting is answered; a bounded number of rounds. The form's
+    // report is still up meanwhile, so every action among them is refused.
     for (int round = 0; round < 64 && s.atk.g_main_context_iteration(s.context, FALSE); ++round) {
     }
-    s.refusing = false;
     s.actions.clear();
 }
 

@@ -14,8 +14,8 @@
 // - AtkComponent: extents in the screen's, the window's or the parent's
 //   pixels; the child at a point;
 // - AtkAction on labels that act: "click", carried out on the window's loop
-//   once the request has been answered, as a click is; refused while a report
-//   is up;
+//   once the request has been answered, as a click is; refused while the
+//   form's report is up (Form::reporting);
 // - events: focused as the focus moves or the window gains or loses the focus,
 //   active on the frame, accessible-name when a caption changes,
 //   children-changed when labels come or go.
@@ -63,8 +63,9 @@ public:
     // carries out the actions asked for, tells what changed, and readies the
     // wake for the next request.
     void serve();
-    // After a modal report: requests that came while it was up are answered,
-    // and every action among them refused.
+    // After a modal report's box has closed, while the form still holds its
+    // report up: requests that came meanwhile are answered, and every action
+    // among them refused (Form::reporting).
     void refuseWaiting();
 
     struct State;
