@@ -7,7 +7,8 @@
 //   shown and hidden state;
 // - reports: recorded, copied to standard error, and kept up as long as asked;
 // - what a screen reader is told: recorded;
-// - pictures: decoded by SDL_image, with no video;
+// - pictures: decoded by the decoder it is handed (the tests' fixture hands
+//   in this system's), none without one;
 // - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
 //   times it high.
 // Lacks:
@@ -19,15 +20,23 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/backend.h"
 
 namespace platform {
 
+// What decodes pictures for the headless backend, as Backend::decodePicture.
+using PictureDecoder = std::function<PicturePtr(std::span<const unsigned char> bytes, const PictureHeader& header)>;
+
 class HeadlessBackend : public Backend {
 public:
+    // Without a decoder, every picture is one this backend cannot decode.
+    explicit HeadlessBackend(PictureDecoder decoder = {}) : decoder_(std::move(decoder)) {}
+
     void createWindow(const WindowLook& look) override;
     float scale() override { return desktopScale; }
     void showWindow(Form&) override { shown = true; }
@@ -65,6 +74,9 @@ public:
     std::function<void()> duringReport;
     // How long each report box stays up, the program held meanwhile.
     std::chrono::milliseconds reportStaysUp{0};
+
+private:
+    PictureDecoder decoder_;
 };
 
 }  // namespace platform

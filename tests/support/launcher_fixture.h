@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/headless/headless_backend.h"
 #include "window/form1.h"
 
@@ -51,7 +52,8 @@ protected:
 
     fs::path home;
     fs::path records;
-    platform::HeadlessBackend backend;
+    // Pictures decoded as the desktop program of this system decodes them.
+    platform::HeadlessBackend backend{platform::decodeSdlPicture};
     std::unique_ptr<Form1> form;
 
 private:
