@@ -2,14 +2,25 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/runtime/directory_read_ahead.h"
+#include "platform/runtime/system_statements.h"
 #include "platform/desktop/windows/win32_backend.h"
 #include "window/form1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Start-up's first look is at the home directory: it is read while the
+    // backend makes the window.
+    std::optional<platform::DirectoryReadAhead> home;
+    try {
+        home.emplace(platform::rtcCurrentDir());
+    } catch (const platform::RuntimeError&) {
+        // Start-up reports it.
+    }
     platform::Win32Backend backend{std::string(window::kProgramName), window::backgroundPicture()};
-    Form1 form(backend);
+    Form1 form(backend, window::kForm1, home ? *home : platform::DirectoryListing::system());
     form.run();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/headless/headless_backend.h"
+#include "support/counting_listing.h"
 #include "window/form1.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,8 @@ protected:
 
     fs::path home;
     fs::path records;
+    // What the window's file lists read directories through.
+    CountingListing listing;
     // Pictures decoded as the desktop program of this system decodes them.
     platform::HeadlessBackend backend{platform::decodeSdlPicture};
     std::unique_ptr<Form1> form;
