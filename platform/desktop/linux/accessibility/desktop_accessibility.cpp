@@ -552,12 +552,11 @@ void DesktopAccessibility::refuseWaiting() {
     State& s = *state_;
     s.watch.stop();
     s.prepared = false;
-    s.actions.clear();
     // Each request waiting is answered; a bounded number of rounds. The form's
-    // report is still up meanwhile, so every action among them is refused.
+    // report is still up meanwhile, so doAction refuses every action among
+    // them: none is kept for later.
     for (int round = 0; round < 64 && s.atk.g_main_context_iteration(s.context, FALSE); ++round) {
     }
-    s.actions.clear();
 }
 
 }  // namespace platform
