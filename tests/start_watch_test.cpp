@@ -242,6 +242,7 @@ TEST_F(StartWatchTest, TheLoopIsToldToComeBackAtTheNextDeadlineAndNeverInNoTime)
     EXPECT_EQ(watch.untilNextLook(), 1ms) << "a deadline passed while a report was up";
     EXPECT_FALSE(watch.settle().report.has_value());
     EXPECT_EQ(watch.untilNextLook(), 50ms);
+    EXPECT_EQ(watch.untilNextLook(clock.at(280ms)), 20ms) << "as of a time the caller read";
     clock.elapsed = 300ms;
     watch.settle();
     EXPECT_FALSE(watch.untilNextLook().has_value());

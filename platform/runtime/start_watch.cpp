@@ -55,9 +55,8 @@ StartWatch::Settled StartWatch::settle() {
     return settled;
 }
 
-std::optional<std::chrono::milliseconds> StartWatch::untilNextLook() const {
+std::optional<std::chrono::milliseconds> StartWatch::untilNextLook(TimePoint now) const {
     if (starts_.empty()) return std::nullopt;
-    const TimePoint now = clock_.now();
     auto next = starts_.front().deadline;
     for (const Start& start : starts_) next = std::min(next, start.deadline);
     return std::max(std::chrono::ceil<std::chrono::milliseconds>(next - now), std::chrono::milliseconds(1));

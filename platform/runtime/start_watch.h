@@ -72,7 +72,10 @@ public:
     // How long the loop may wait before it next settles; nothing when no
     // start is watched. Never less than 1 ms, even when a deadline has passed
     // meanwhile, so a loop that waits on it never spins.
-    std::optional<std::chrono::milliseconds> untilNextLook() const;
+    std::optional<std::chrono::milliseconds> untilNextLook() const { return untilNextLook(clock_.now()); }
+    // The same as of `now`, for a caller that reads the time once for all its
+    // deadlines.
+    std::optional<std::chrono::milliseconds> untilNextLook(TimePoint now) const;
     // What the loop can wait on to learn of a watched program's end at once,
     // where the system has such handles (none on POSIX).
     std::vector<std::uintptr_t> waitHandles() const;
