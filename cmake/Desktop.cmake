@@ -12,9 +12,11 @@ target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgCo
 add_library(runtime_desktop STATIC
   platform/desktop/linux/display/closed_stderr.cpp
   platform/desktop/linux/desktop_backend.cpp
+  platform/desktop/linux/display/desktop_startup.cpp
   platform/desktop/linux/display/desktop_scale.cpp
   platform/desktop/linux/display/display_deadline.cpp
   platform/desktop/linux/display/display_drivers.cpp
+  platform/desktop/linux/frames/backdrop.cpp
   platform/desktop/linux/frames/kept_tiles.cpp
   platform/desktop/linux/frames/released_copy.cpp
   platform/desktop/linux/display/session_end.cpp

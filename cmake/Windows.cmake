@@ -92,7 +92,9 @@ target_link_options(msaa_client PRIVATE -municode -static)
 add_library(planted_library SHARED tests/support/planted_library_win32.cpp)
 target_compile_definitions(planted_library PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 set_target_properties(planted_library PROPERTIES PREFIX "")
-target_link_options(planted_library PRIVATE -static)
+# Aligned in the file as in memory, Wine maps it from the file, so that the
+# tests see it among the process's mappings however it was loaded.
+target_link_options(planted_library PRIVATE -static -Wl,--file-alignment,4096)
 
 enable_testing()
 add_subdirectory(tests/e2e-wine)

@@ -36,15 +36,16 @@ public:
     std::optional<Single> slox, sloy;
 
     // The controls, declared (and so created) in the window's creation order.
-    platform::ListBox List1;
-    platform::FileListBox File1;
-    platform::FileListBox File2;
-    platform::Label Label3{*this, settingsOf(window::kLabels.Label3)};
-    platform::Label Label2{*this, settingsOf(window::kLabels.Label2)};
-    platform::Label ExitSet{*this, settingsOf(window::kLabels.ExitSet)};
-    platform::Label MinLabel{*this, settingsOf(window::kLabels.MinLabel)};
-    platform::Label ExitLabel{*this, settingsOf(window::kLabels.ExitLabel)};
-    platform::LabelArray Label1{*this, settingsOf(window::kLabels.Label1)};
+    // The names are the window's own; each comment says the control's role.
+    platform::ListBox List1;        // the programs' names, as the labels show them
+    platform::FileListBox File1;    // the default mission files in Savedata
+    platform::FileListBox File2;    // the home directory: the background picture, then the programs
+    platform::Label Label3{*this, settingsOf(window::kLabels.Label3)};        // the cleanup
+    platform::Label Label2{*this, settingsOf(window::kLabels.Label2)};        // the launch routine's heading
+    platform::Label ExitSet{*this, settingsOf(window::kLabels.ExitSet)};      // the launch routine
+    platform::Label MinLabel{*this, settingsOf(window::kLabels.MinLabel)};    // "Minimise"
+    platform::Label ExitLabel{*this, settingsOf(window::kLabels.ExitLabel)};  // "EXIT"
+    platform::LabelArray Label1{*this, settingsOf(window::kLabels.Label1)};   // one label a program
 
     // Event handlers.
     void Form_Load() override;

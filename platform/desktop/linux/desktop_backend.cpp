@@ -1,18 +1,11 @@
 #include "platform/desktop/linux/desktop_backend.h"
 
-#include <stdlib.h>
-#include <malloc.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include <SDL_image.h>
@@ -22,35 +15,16 @@
 #include "platform/runtime/form.h"
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
-#include "platform/desktop/linux/display/closed_stderr.h"
-#include "platform/desktop/linux/input/controller_looks.h"
-#include "platform/desktop/linux/display/desktop_scale.h"
-#include "platform/desktop/linux/display/display_deadline.h"
-#include "platform/desktop/linux/display/display_drivers.h"
-#include "platform/desktop/linux/text/no_font_report.h"
-#include "platform/desktop/linux/frames/released_copy.h"
-#include "platform/desktop/linux/pictures/sdl_jpeg.h"
-#include "platform/desktop/linux/pictures/sdl_picture.h"
-#include "platform/desktop/linux/display/session_end.h"
-#include "platform/desktop/linux/display/x11_late_wake_ups.h"
 #include "platform/runtime/utf8.h"
+#include "platform/desktop/linux/display/desktop_startup.h"
+#include "platform/desktop/linux/display/session_end.h"
+#include "platform/desktop/linux/input/controller_looks.h"
+#include "platform/desktop/linux/pictures/sdl_picture.h"
+#include "platform/desktop/linux/text/no_font_report.h"
 
 namespace platform {
 
 namespace {
-
-// How long the font set-up may take before the launcher gives up on it: a cold
-// scan of a large font collection takes a second or two.
-constexpr std::chrono::seconds kFontSetUpTime{5};
-
-// What the font set-up's thread tells the start-up, and what it is told; shared
-// with the thread, which may outlive the start-up.
-struct FontSetUp {
-    std::atomic<bool> initDone{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-};
 
 // How long a restore waits for a minimise just asked for to take effect.
 constexpr int kMinimiseWaitMs = 300;
@@ -61,29 +35,6 @@ constexpr std::chrono::milliseconds kStartLookInterval{20};
 
 constexpr PadDirections::Milliseconds kPadPoll = 16;
 constexpr PadDirections::Milliseconds kLongestWait = 5000;  // an idle loop's one wake-up
-
-// An environment variable set while this lasts, then put back as it was: the
-// programs the launcher starts get the environment it was given.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const char* value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        ::setenv(name, value, 1);
-    }
-    ~EnvironmentOverride() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // The focus, every dot inverted so that it shows on any picture.
 void drawFocusRectangle(SDL_Surface* target, const PixelBox& box) {
@@ -126,103 +77,13 @@ DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned
                                PixelSize firstPictureShown, std::span<const LabelSettings> labelsShown)
     : programName_(std::move(programName)),
       text_([this](const std::string& what, const std::string& why) { failInBox(what, why); }) {
-    // Software drawing: the GPU paths cost several times the start-up time and
-    // memory for one still picture with some text.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Releases outside the window still arrive, to end a drag there.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    // The click that activates the window counts too.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // A launcher has no business keeping the screen awake.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Two quick clicks on neighbouring labels are two clicks, not a double-click.
-    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
-    chooseDisplayDrivers();
-    outliveClosedStderr();
-    prepareSessionEnd();  // first: it readies Xlib for threads
-    letLateWakeUpsPass();
-    int initialised = 0;
-    const auto fontSetUpStart = std::chrono::steady_clock::now();
-    auto fontSetUp = std::make_shared<FontSetUp>();
-    {
-        // Nothing here reads typed text, so the window system's compose table,
-        // whose parsing takes most of SDL_Init's time, is left unread. With no
-        // session bus named, D-Bus would fork a helper to look for one, for
-        // input methods and screen savers this window never uses: it is told
-        // there is none, and nothing forks beside the threads below. A bus
-        // that is named is left alone: D-Bus keeps the first address it reads
-        // for the whole run, and screen readers reach the window through it
-        // (desktop_accessibility.h).
-        const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
-        std::optional<EnvironmentOverride> noBusSearch;
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-            noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        }
-        // Fontconfig's set-up, the first picture's decoding and the reading
-        // of the desktop's scale take as long as SDL_Init and need nothing
-        // from it, so they run beside it. The threads end here, before the
-        // environment is put back. The labels are readied while SDL_Init
-        // lasts, and no longer: those left are readied as they are drawn.
-        // Fontconfig reads every file it is shown, and one that never gives its
-        // bytes holds its thread for ever: that thread is then left behind.
-        std::thread fonts([this, labelsShown, fontSetUp] {
-            text_.loadConfiguration();
-            for (const LabelSettings& label : labelsShown) {
-                if (fontSetUp->initDone) break;
-                if (label.visible) text_.prepare(label.font, label.caption);
-            }
-            const std::lock_guard<std::mutex> lock(fontSetUp->mutex);
-            fontSetUp->finished = true;
-            fontSetUp->changed.notify_all();
-        });
-        std::thread firstPictureDecoding([this, firstPicture, firstPictureShown] {
-            firstPicture_ = decodeJpegTopLeft(firstPicture, firstPictureShown);
-        });
-        std::thread scaleReading([this] { scale_ = readDesktopScale(); });
-        firstPictureBytes_ = firstPicture;
-        builtInPictureBytes_ = firstPicture;
-        builtInPictureShown_ = firstPictureShown;
-        // SDL turns termination and interruption into its quit event as its
-        // events start; until the loop reads them, they end the launcher at
-        // once instead. (Before, they end it by their default action.)
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        endAtOnceWhileStarting();
-        {
-            const DisplayDeadline noAnswer(programName_ + ": cannot open a display (" + displaysNamed() +
-                                           "): no answer within " + std::to_string(kDisplayAnswerSeconds) + " s\n");
-            initialised = SDL_Init(SDL_INIT_VIDEO);
-        }
-        fontSetUp->initDone = true;
-        firstPictureDecoding.join();
-        scaleReading.join();
-        // Without a display there is nothing to wait for.
-        std::unique_lock<std::mutex> lock(fontSetUp->mutex);
-        const bool fontsReady = initialised != 0 ? fontSetUp->finished
-                                                 : fontSetUp->changed.wait_until(lock, fontSetUpStart + kFontSetUpTime,
-                                                                                 [&] { return fontSetUp->finished; });
-        lock.unlock();
-        if (fontsReady) {
-            fonts.join();
-        } else {
-            // The thread left behind may still change the text's state: it is
-            // not touched again, and the launcher ends without unwinding.
-            fonts.detach();
-            if (initialised != 0) {
-                std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError()
-                          << std::endl;
-                std::_Exit(EXIT_FAILURE);
-            }
-            failInBox("no font to draw text with", fontSetUpTooLong(kFontSetUpTime));
-        }
-    }
-    // What the threads freed stays resident in their heaps unless handed back.
-    malloc_trim(0);
-    if (initialised != 0) {
-        std::cerr << programName_ << ": cannot open a display (" << displaysNamed() << "): " << SDL_GetError() << '\n';
-        throw NoDisplay{};
-    }
+    DesktopStartup started = startDesktop(programName_, text_, firstPicture, firstPictureShown, labelsShown,
+                                          [this](std::string_view what, const std::string& why) { failInBox(what, why); });
+    firstPictureBytes_ = firstPicture;
+    firstPicture_ = std::move(started.firstPicture);
+    scale_ = started.scale;
+    backdrop_.builtInPictureFrom(firstPicture, firstPictureShown);
+    if (!started.displayOpened) throw NoDisplay{};
 }
 
 void DesktopBackend::fail(std::string_view what, const char* why) const {
@@ -250,13 +111,12 @@ DesktopBackend::~DesktopBackend() {
     inputDevices_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
-    SDL_FreeSurface(ownBackdrop_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 void DesktopBackend::createWindow(const WindowLook& look) {
-    backColour_ = look.backColour;
+    backdrop_.backColourIs(look.backColour);
     title_ = look.title;
     // The work area, which the desktop's panels leave; the whole display where
     // the window system does not tell.
@@ -339,7 +199,7 @@ PicturePtr DesktopBackend::decodePicture(std::span<const unsigned char> bytes, c
     if (!firstPictureBytes_.empty() && bytes.data() == firstPictureBytes_.data() && bytes.size() == firstPictureBytes_.size()) {
         firstPictureBytes_ = {};
         if (firstPicture_) {
-            builtInPicture_ = firstPicture_.get();
+            backdrop_.builtInPictureIs(firstPicture_.get());
             return std::move(firstPicture_);
         }
     }
@@ -571,15 +431,9 @@ void DesktopBackend::draw() {
     dirty_ = false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
-    // The image keeps what the last frame drew: outside the labels' and the
-    // focus's places (kept before the first drawing there) it is the backdrop.
-    if (wholeFrameDue_ || form_->Picture() != backdropPicture_ || target->pixels != framePixels_ ||
-        target->w != frameSize_.width || target->h != frameSize_.height) {
-        drawBackdrop(target);
+    if (isNewFrame(*target)) {
+        backdrop_.drawWhole(*target, form_->Picture(), scale_);
         underLabels_.reset(*target);
-        wholeFrameDue_ = false;
-        framePixels_ = target->pixels;
-        frameSize_ = {target->w, target->h};
     } else {
         underLabels_.restore(*target);
     }
@@ -593,83 +447,18 @@ void DesktopBackend::draw() {
     SDL_UpdateWindowSurface(window_);
 }
 
-void DesktopBackend::drawBackdrop(SDL_Surface* target) {
-    SDL_Surface* backdrop = backdropFor(target);
-    if (backdrop == nullptr) return;
-    const SDL_Rect part{0, 0, backdropSize_.width, backdropSize_.height};
-    // The built-in picture as its own backdrop lies in the program file: its
-    // pixels move into the image rather than stay beside it.
-    const bool movesIn = backdrop != ownBackdrop_ && form_->Picture().get() == builtInPicture_;
-    if (part.w == target->w && part.h == target->h) {
-        if (movesIn) {
-            copyReleasingSource(*backdrop, *target);
-        } else {
-            SDL_BlitSurface(backdrop, &part, target, nullptr);
-        }
-    } else if (SDL_SoftStretchLinear(backdrop, &part, target, nullptr) != 0) {
-        // Bilinear where the format allows it (32 bits a pixel, as X gives).
-        SDL_BlitScaled(backdrop, &part, target, nullptr);
-    }
-    if (movesIn) {
-        if (decodedAgain_) {
-            decodedAgain_.reset();
-        } else {
-            static_cast<const SdlPicture&>(*form_->Picture()).dropPixels();
-        }
-        backdrop_ = nullptr;
-        backdropMovedIn_ = true;
-    }
-}
-
-// Composed once per picture in the window's own format: later frames copy it in
-// one plain blit, and only the part the window shows is ever converted. On a
-// scaled desktop it is kept at 96 dots per inch, a quarter of the memory at
-// scale 2, and each frame enlarges it smoothly. An opaque picture already in
-// the window's format that covers the whole unscaled window, as the built-in
-// one is decoded, is its own backdrop: no copy of it is made.
-SDL_Surface* DesktopBackend::backdropFor(SDL_Surface* target) {
-    const PicturePtr& picture = form_->Picture();
-    if (backdrop_ != nullptr && picture == backdropPicture_) return backdrop_;
-    if (backdropMovedIn_ && picture == backdropPicture_) {
-        SDL_Surface* again = builtInPictureAgain();
-        if (again != nullptr) SDL_SetSurfaceBlendMode(again, SDL_BLENDMODE_NONE);
-        return again;
-    }
-    backdropMovedIn_ = false;
-    SDL_FreeSurface(ownBackdrop_);
-    ownBackdrop_ = nullptr;
-    backdrop_ = nullptr;
-    backdropPicture_ = picture;
-    const int width = static_cast<int>(std::lround(static_cast<float>(target->w) / scale_));
-    const int height = static_cast<int>(std::lround(static_cast<float>(target->h) / scale_));
-    backdropSize_ = {width, height};
-    // Every picture the form holds came from decodePicture.
-    SDL_Surface* pictureSurface = picture ? static_cast<const SdlPicture&>(*picture).surface() : nullptr;
-    if (picture && pictureSurface == nullptr && picture.get() == builtInPicture_) pictureSurface = builtInPictureAgain();
-    if (pictureSurface != nullptr && width == target->w && height == target->h &&
-        pictureSurface->format->format == target->format->format && pictureSurface->format->Amask == 0 &&
-        SDL_HasColorKey(pictureSurface) == SDL_FALSE && pictureSurface->w >= width && pictureSurface->h >= height) {
-        SDL_SetSurfaceBlendMode(pictureSurface, SDL_BLENDMODE_NONE);
-        backdrop_ = pictureSurface;
-        return backdrop_;
-    }
-    ownBackdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, target->format->BitsPerPixel, target->format->format);
-    if (ownBackdrop_ == nullptr) return nullptr;
-    SDL_SetSurfaceBlendMode(ownBackdrop_, SDL_BLENDMODE_NONE);
-    SDL_FillRect(ownBackdrop_, nullptr, SDL_MapRGB(ownBackdrop_->format, static_cast<Uint8>(red(backColour_)),
-                                                   static_cast<Uint8>(green(backColour_)), static_cast<Uint8>(blue(backColour_))));
-    // One with transparency shows the back colour through it.
-    if (pictureSurface != nullptr) SDL_BlitSurface(pictureSurface, nullptr, ownBackdrop_, nullptr);
-    decodedAgain_.reset();
-    backdrop_ = ownBackdrop_;
-    return backdrop_;
-}
-
-// The built-in picture's shown part, decoded again from the program file
-// after its first pixels moved into the window's image; held until dropped.
-SDL_Surface* DesktopBackend::builtInPictureAgain() {
-    decodedAgain_ = decodeJpegTopLeft(builtInPictureBytes_, builtInPictureShown_);
-    return decodedAgain_ ? static_cast<const SdlPicture&>(*decodedAgain_).surface() : nullptr;
+// The image keeps what the last frame drew: outside the labels' and the
+// focus's places (kept before the first drawing there) it is the backdrop. A
+// new image, or a new picture, is drawn whole.
+bool DesktopBackend::isNewFrame(const SDL_Surface& target) {
+    const PixelSize size{target.w, target.h};
+    if (!wholeFrameDue_ && form_->Picture() == framePicture_ && target.pixels == framePixels_ && size == frameSize_)
+        return false;
+    wholeFrameDue_ = false;
+    framePicture_ = form_->Picture();
+    framePixels_ = target.pixels;
+    frameSize_ = size;
+    return true;
 }
 
 void DesktopBackend::drawLabels(SDL_Surface* target) {

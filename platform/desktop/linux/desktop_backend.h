@@ -74,6 +74,7 @@
 #include "platform/runtime/pad_focus.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
+#include "platform/desktop/linux/frames/backdrop.h"
 #include "platform/desktop/linux/frames/kept_tiles.h"
 #include "platform/desktop/linux/text/sdl_text.h"
 
@@ -127,15 +128,12 @@ private:
     void openGameControllers();
     void draw();
     void drawOnceRestored();
-    void drawBackdrop(SDL_Surface* target);
-    SDL_Surface* backdropFor(SDL_Surface* target);
-    SDL_Surface* builtInPictureAgain();
+    bool isNewFrame(const SDL_Surface& target);
     void drawLabels(SDL_Surface* target);
 
     std::string programName_;
     SDL_Window* window_ = nullptr;
     float scale_ = 1.0f;
-    Colour backColour_ = 0;
     Form* form_ = nullptr;  // known once the window is shown
     bool shown_ = false;
     bool minimised_ = false;
@@ -154,32 +152,19 @@ private:
     PadInput padInput_;
     PadFocus padFocus_;
 
-    // The back colour with the form's picture on it, kept with that picture:
-    // a surface of its own, or the picture's when that needs no back colour.
-    // Its top-left backdropSize_ pixels are the window at 96 dots per inch.
-    PicturePtr backdropPicture_;
-    SDL_Surface* backdrop_ = nullptr;
-    SDL_Surface* ownBackdrop_ = nullptr;
-    PixelSize backdropSize_;
-
+    Backdrop backdrop_;
     // What the labels and the focus stand on, kept from the last frame drawn
-    // whole into this image; the frames after it put back only that.
+    // whole into this image, with the picture and the image it was drawn with;
+    // the frames after it put back only that.
     KeptTiles underLabels_;
     bool wholeFrameDue_ = true;
+    PicturePtr framePicture_;
     const void* framePixels_ = nullptr;
     PixelSize frameSize_;
 
     // The first picture, decoded early, until it is asked for.
     std::span<const unsigned char> firstPictureBytes_;
     PicturePtr firstPicture_;
-    // The built-in picture, which lies in the program file: once drawn into the
-    // window's image its pixels are dropped, and decoded again for a frame
-    // drawn whole (a new image), then dropped again.
-    std::span<const unsigned char> builtInPictureBytes_;
-    PixelSize builtInPictureShown_;
-    const Picture* builtInPicture_ = nullptr;
-    PicturePtr decodedAgain_;
-    bool backdropMovedIn_ = false;  // the backdrop was the built-in picture, now dropped
 
     SdlText text_;
 

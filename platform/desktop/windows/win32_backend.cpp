@@ -15,6 +15,7 @@
 #include "platform/desktop/windows/built_in_picture.h"
 #include "platform/desktop/windows/gdi_painting.h"
 #include "platform/desktop/windows/monitor_dpi.h"
+#include "platform/system/windows/system_library.h"
 #include "platform/system/windows/utf16.h"
 #include "platform/desktop/windows/wic_library.h"
 #include "platform/desktop/windows/wic_pictures.h"
@@ -218,6 +219,10 @@ void Win32Backend::showReport(std::string_view title, std::string_view text) {
     const HWND owner = ::IsWindowVisible(window_) ? window_ : nullptr;
     // A window just restored is drawn before the box stands over it.
     if (owner != nullptr) ::UpdateWindow(window_);
+    // The box's common controls load msimg32 late, by bare name, through a
+    // loader that may still look in the program's folder (Wine's does): with
+    // the system's copy loaded first, that name finds it and nothing else.
+    loadSystemLibrary(L"msimg32.dll");
     ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
 }
 

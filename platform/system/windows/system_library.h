@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Sets the process's own search for DLLs to the system folder alone, before
+// anything loads one: the system's DLLs load theirs by bare name, with the
+// process's default search, whose first place is the program's folder.
+void searchLibrariesInSystemFolderOnly();
+
 // The system's copy of the DLL `name` (a bare file name), or null.
 HMODULE loadSystemLibrary(const wchar_t* name);
 
