@@ -18,7 +18,8 @@ over 10 s shown and over 10 s minimised, and its peak resident size in kB
 after that (the cases ending in _bus with the accessibility bus running and
 accessibility off, in _on with it on). ACCESSIBILITY has one line per program:
 case, the median and the longest time in ms that it took to answer a screen
-reader's request while idle, accessibility on.
+reader's request while idle, accessibility on (and, in the cases ending in
+_under_report, while a run-time error report is up).
 """
 
 import collections
@@ -146,6 +147,10 @@ def main():
         row("%s, accessibility on: a request answered" % name, "%.2f ms" % median, None, "", "<= 10 ms",
             median <= 10)
         row("%s, accessibility on: longest of 50 requests" % name, "%.2f ms" % longest)
+        if case + "_under_report" in accessibility:
+            median, longest = accessibility[case + "_under_report"]
+            row("%s, accessibility on, a report up: a request answered / longest of 50" % name,
+                "%.2f / %.2f ms" % (median, longest), None, "", "<= 100 ms", longest <= 100)
         row("%s, accessibility on: peak RSS" % name, "%.1f MB" % (peak / 1024))
 
     bare_read = {count: runtime["FileListReRead/%d/manual_time" % count][1] for count in (10, 1000, 10000, 32767)}

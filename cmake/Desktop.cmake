@@ -1,17 +1,33 @@
 # The desktop program: the logic on the SDL2 backend.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Text in runs by script, over the HarfBuzz that SDL_ttf shapes with, and in the
+# order of the bidirectional algorithm. FriBidi is linked from its static
+# archive where there is one, so that a program that never meets right-to-left
+# text loads no library more for it.
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+find_library(LAUNCHER_FRIBIDI_ARCHIVE NAMES libfribidi.a HINTS ${FRIBIDI_LIBRARY_DIRS} NO_CACHE)
+if(LAUNCHER_FRIBIDI_ARCHIVE)
+  add_library(launcher_fribidi INTERFACE)
+  target_include_directories(launcher_fribidi SYSTEM INTERFACE ${FRIBIDI_INCLUDE_DIRS})
+  target_link_libraries(launcher_fribidi INTERFACE ${LAUNCHER_FRIBIDI_ARCHIVE})
+else()
+  add_library(launcher_fribidi ALIAS PkgConfig::FRIBIDI)
+endif()
 # For the desktop's scale, which SDL does not read, and for the close request
 # that arrives while a report box is up.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Text: font matching, measuring and drawing, which need no display.
 add_library(runtime_sdl_text STATIC platform/desktop/linux/text/sdl_text.cpp platform/desktop/linux/text/no_font_report.cpp)
-target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG)
+target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG
+  PkgConfig::HARFBUZZ launcher_fribidi)
 
 add_library(runtime_desktop STATIC
   platform/desktop/linux/display/closed_stderr.cpp
   platform/desktop/linux/desktop_backend.cpp
+  platform/desktop/linux/report_window.cpp
   platform/desktop/linux/display/desktop_startup.cpp
   platform/desktop/linux/display/desktop_scale.cpp
   platform/desktop/linux/display/display_deadline.cpp
@@ -24,6 +40,8 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/accessibility/desktop_accessibility.cpp
   platform/desktop/linux/accessibility/accessibility_status.cpp
   platform/desktop/linux/descriptor_watch.cpp
+  platform/desktop/linux/child_end_wake.cpp
+  platform/desktop/linux/desktop_wake.cpp
   platform/desktop/linux/input/input_device_watch.cpp
   platform/desktop/linux/input/controller_looks.cpp
   platform/desktop/linux/accessibility/atk_library.cpp)

@@ -24,8 +24,11 @@ add_library(runtime_win32 STATIC
   platform/desktop/windows/xinput_pads.cpp
   platform/desktop/windows/gdi_painting.cpp
   platform/desktop/windows/gdi_text.cpp
+  platform/desktop/windows/installed_faces.cpp
+  platform/desktop/windows/uniscribe_library.cpp
   platform/desktop/windows/monitor_dpi.cpp
   platform/desktop/windows/win32_keys.cpp
+  platform/desktop/windows/win32_wake.cpp
   platform/desktop/windows/label_accessibility.cpp
   platform/system/windows/system_library.cpp)
 # oleacc is loaded at run time, when a screen reader first asks; so are COM and

@@ -157,6 +157,11 @@ for name in launcher_demo portable_demo launcher_demo_bus portable_demo_bus laun
   sleep 1
   if [ "${name%_on}" != "$name" ]; then
     answer=$(/usr/bin/python3 bench/accessibility_probe.py "$pid")
+    # The same while a report is up: the cleanup where Savedata is away.
+    mv "$home/Savedata" "$home/Savedata.away"
+    echo "${name%_on}_under_report $(/usr/bin/python3 bench/accessibility_probe.py "$pid" --under-report)" \
+      >>"$scratch/accessibility"
+    mv "$home/Savedata.away" "$home/Savedata"
     sleep 1
   fi
   before=$(ticks "$pid"); sleep 10; shown=$(($(ticks "$pid") - before))

@@ -7,6 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-liberation2 fonts-dejavu-core
   fonts-noto-core  # with the two above, the font sets the captions are checked with
+  # faces for names in every script (Arabic, Hebrew, Devanagari, Thai and
+  # symbols are in fonts-noto-core), the bidirectional algorithm's static
+  # archive, and HarfBuzz's shaping tool, which the tests compare with
+  fonts-ipafont-gothic fonts-wqy-microhei fonts-nanum libfribidi-dev libharfbuzz-bin
   libgtest-dev
   # accessibility: ATK's, GLib's and D-Bus's headers (the libraries are loaded at run time),
   # and the accessibility bus, its bridge and the Python client the tests use

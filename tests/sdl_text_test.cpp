@@ -107,7 +107,11 @@ TEST_F(SdlTextTest, CharactersTheFaceLacksComeFromAnotherFace) {
     const int found = text.measure(font, "\xE2\x98\x83").width;
     EXPECT_GT(found, 0);
     EXPECT_NE(found, lacking) << "drawn from a face that has it, not as the missing mark";
-    EXPECT_EQ(text.measure(font, "a\xE2\x98\x83").width, text.measure(font, "a").width + found) << "runs add up";
+    // Both in one face that has them, as one run, rather than a face each.
+    const std::vector<SdlText::LaidOutRun> runs = text.layOut(font, "a\xE2\x98\x83");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(text.measure(font, "a\xE2\x98\x83").width, runs[0].width);
+    EXPECT_EQ(runs[0].file, text.layOut(font, "\xE2\x98\x83")[0].file);
 }
 
 TEST_F(SdlTextTest, OneLineStartsAtTheBoxCornerAndIsClippedToIt) {

@@ -2,6 +2,7 @@
 // come out, the replacement background and the default mission list.
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,47 @@ TEST_F(StartupTest, MissingSavedataIsReportedByTheCleanupAloneAndTheCleanupWorks
     EXPECT_EQ(backend.reports.size(), 1u);
     EXPECT_FALSE(exists("Savedata/Default.msn"));
     EXPECT_TRUE(exists("Savedata/Keep.msn"));
+}
+
+// A Savedata that is there but may not be read is no missing one: start-up
+// reports it, and the cleanup, asked for, says so again. Run as a user other
+// than root (root reads any folder): the test itself when it is one, else a
+// child of it that becomes nobody.
+TEST_F(StartupTest, ASavedataThatMayNotBeReadIsReportedAtStartUp) {
+    addProgram("Game.exe");
+    addFile("Savedata/Default.msn");
+    fs::permissions(home / "Savedata", fs::perms::none);
+    const auto check = [this]() -> int {
+        start();
+        if (backend.reports.size() != 1) return 10 + static_cast<int>(backend.reports.size());
+        if (!isReport(backend.reports[0], 75, "Path/File access error")) return 2;
+        if (backend.reports[0].find((home / "Savedata").string()) == std::string::npos) return 3;
+        if (programLabelCaptions() != std::vector<std::string>{"Game"}) return 4;
+        click(form->Label3);
+        if (backend.reports.size() != 2 || !isReport(backend.reports[1], 75)) return 5;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+    } else {
+        // Nobody may go through the test's folders, not read Savedata.
+        for (const fs::path& folder : {home.parent_path(), home})
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(77);
+            ::_exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become another user";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + n: n reports; 2: not 75; 3: not naming Savedata; 4: labels; 5: cleanup";
+    }
+    fs::permissions(home / "Savedata", fs::perms::owner_all);
 }
 
 TEST_F(StartupTest, APictureTooLargeToHoldIsReportedBeforeItIsDecodedAndTheBuiltInStays) {

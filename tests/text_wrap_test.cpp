@@ -24,3 +24,49 @@ TEST(TextWrap, BreaksAtSpacesAndDropsThemAtTheBreak) {
     const auto measure = [](std::string_view s) { return static_cast<int>(s.size()); };
     for (const Case& c : cases) EXPECT_EQ(platform::wrapWords(c.text, c.width, measure), c.lines) << c.text;
 }
+
+TEST(TextWrap, AWordTooWideIsBrokenWhereItMustBeAndNothingIsLost) {
+    struct Case {
+        std::string_view text;
+        int width;
+        std::vector<std::string_view> lines;
+    };
+    const Case cases[] = {
+        // After a slash that keeps at least half the line; else where the line is full.
+        {"/home/player/games/x", 10, {"/home/", "player/", "games/x"}},
+        {"abcdefghijklmnop", 5, {"abcde", "fghij", "klmno", "p"}},
+        {"a/bcdefghij", 6, {"a/bcde", "fghij"}},
+        // The rest of a broken word goes on with the words after it.
+        {"Path: C:\\Games\\Long\\Game.exe is gone", 12,
+         {"Path:", "C:\\Games\\", "Long\\Game.", "exe is gone"}},
+        {"aaa bbbbbbbbbb", 5, {"aaa", "bbbbb", "bbbbb"}},
+        // Every line holds at least one character, however narrow.
+        {"abc", 0, {"a", "b", "c"}},
+        {"", 5, {""}},
+    };
+    const auto measure = [](std::string_view s) { return static_cast<int>(s.size()); };
+    for (const Case& c : cases) EXPECT_EQ(platform::wrapBreakingWords(c.text, c.width, measure), c.lines) << c.text;
+}
+
+TEST(TextWrap, ALongPathInAnyScriptWrapsIntoLinesThatFitWholeCharacters) {
+    // 300 characters with no space, Cyrillic, CJK and Arabic among them; one unit a character.
+    std::string path = "/home/player/Игры/游戏/ألعاب/’–/";
+    while (path.size() < 600) path += "folder_name_without_spaces/";
+    const auto characters = [](std::string_view s) {
+        int count = 0;
+        for (const char c : s) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return count;
+    };
+    for (const int width : {7, 40, 61}) {
+        const std::vector<std::string_view> lines = platform::wrapBreakingWords(path, width, characters);
+        std::string joined;
+        for (const std::string_view line : lines) {
+            EXPECT_LE(characters(line), width) << line;
+            EXPECT_GT(characters(line), 0);
+            // No character cut in two.
+            EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80) << line;
+            joined += line;
+        }
+        EXPECT_EQ(joined, path) << "width " << width;
+    }
+}

@@ -2,21 +2,14 @@
 // A backend without a screen, for tests: the same runtime, with pointer events
 // injected by the caller and every effect on the window recorded.
 //
-// Implements:
-// - the desktop's scale (as set), window position, minimise and restore,
-//   shown and hidden state;
-// - reports: recorded, copied to standard error, and kept up as long as asked;
-// - what a screen reader is told: recorded;
-// - pictures: decoded by the decoder it is handed (the tests' fixture hands
-//   in this system's), none without one;
-// - text measuring by a fixed rule: half the font's pixel size a byte, 1.25
-//   times it high.
-// Lacks:
-// - drawing: invalidate and repaint do nothing;
-// - a real event loop: runEventLoop returns at once; tests call
-//   Form::pointerPressed/Released, Form::moveFocus/activateFocus (or
-//   pressKey and PadFocus) for keys and pads, and Form::watchStarts for the
-//   started programs.
+// Features:
+//  [x] Window: the desktop's scale (as set), position, minimise and restore, shown and hidden.
+//  [x] Reports: recorded, copied to standard error, and kept up as long as asked.
+//  [x] Screen readers: what one is told, recorded.
+//  [x] Pictures: decoded by the decoder it is handed (the tests' fixture hands in this system's), none without one.
+//  [x] Text: measured by a fixed rule: half the font's pixel size a byte, 1.25 times it high.
+//  [ ] Drawing: invalidate and repaint do nothing.
+//  [ ] Event loop: runEventLoop returns at once; tests call the form's events, pressKey, PadFocus and watchStarts.
 
 #include <chrono>
 #include <functional>

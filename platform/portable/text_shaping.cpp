@@ -4,7 +4,9 @@
 // character its face's glyph for it, one after another by its advance, with
 // the face's kerning pairs (its legacy kerning table) and no other shaping.
 // Latin, Greek and Cyrillic names look as they do with HarfBuzz but for its
-// finer kerning; letters of scripts that join or reorder them stand apart.
+// finer kerning; a right-to-left run is still drawn right to left, but letters
+// of scripts that join or reorder them stand apart. Without HarfBuzz's
+// character properties, text is split into runs by direction and face alone.
 //
 // The choice is made once, for every function together: a font made by one
 // lay-out is only ever handed back to the same one.
@@ -15,6 +17,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,9 @@ struct HarfBuzz {
     decltype(hb_shape)* shape = nullptr;
     decltype(hb_buffer_get_glyph_infos)* glyphInfos = nullptr;
     decltype(hb_buffer_get_glyph_positions)* glyphPositions = nullptr;
+    decltype(hb_unicode_funcs_get_default)* unicodeFunctions = nullptr;
+    decltype(hb_unicode_script)* unicodeScript = nullptr;
+    decltype(hb_unicode_general_category)* unicodeCategory = nullptr;
 };
 
 const HarfBuzz* loadedHarfBuzz() {
@@ -62,7 +68,12 @@ const HarfBuzz* loadedHarfBuzz() {
         functions.shape = harfbuzz.find<decltype(hb_shape)>("hb_shape");
         functions.glyphInfos = harfbuzz.find<decltype(hb_buffer_get_glyph_infos)>("hb_buffer_get_glyph_infos");
         functions.glyphPositions = harfbuzz.find<decltype(hb_buffer_get_glyph_positions)>("hb_buffer_get_glyph_positions");
-        const bool whole = functions.version && functions.fontCreate && functions.fontSetLoadFlags &&
+        functions.unicodeFunctions =
+            harfbuzz.find<decltype(hb_unicode_funcs_get_default)>("hb_unicode_funcs_get_default");
+        functions.unicodeScript = harfbuzz.find<decltype(hb_unicode_script)>("hb_unicode_script");
+        functions.unicodeCategory = harfbuzz.find<decltype(hb_unicode_general_category)>("hb_unicode_general_category");
+        const bool whole = functions.unicodeFunctions && functions.unicodeScript && functions.unicodeCategory &&
+                           functions.version && functions.fontCreate && functions.fontSetLoadFlags &&
                            functions.fontChanged && functions.fontDestroy && functions.bufferCreate &&
                            functions.bufferDestroy && functions.bufferSetDirection && functions.bufferSetScript &&
                            functions.bufferAddUtf8 && functions.shape && functions.glyphInfos && functions.glyphPositions;
@@ -78,6 +89,7 @@ struct PlainFont {
 };
 
 struct PlainBuffer {
+    bool rightToLeft = false;
     std::vector<char32_t> characters;
     std::vector<unsigned> clusters;  // where each character starts in the text given
     std::vector<hb_glyph_info_t> infos;
@@ -112,6 +124,17 @@ void layOutPlainly(const PlainFont& font, PlainBuffer& buffer, bool kerning) {
             FT_Get_Kerning(font.face, buffer.infos[i - 1].codepoint, glyph, FT_KERNING_DEFAULT, &pair) == 0)
             buffer.positions[i - 1].x_advance += static_cast<hb_position_t>(pair.x);
     }
+    // Glyphs come in the order they are drawn from the left, as HarfBuzz's do.
+    if (buffer.rightToLeft) {
+        std::reverse(buffer.infos.begin(), buffer.infos.end());
+        std::reverse(buffer.positions.begin(), buffer.positions.end());
+    }
+}
+
+// The combining marks of the blocks that hold only them.
+bool combiningMark(hb_codepoint_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 }  // namespace
@@ -153,9 +176,10 @@ void hb_buffer_destroy(hb_buffer_t* buffer) {
     delete plain(buffer);
 }
 
-// Plain lay-out runs left to right, whatever the direction and script.
+// Plain lay-out keeps the direction, whatever the script.
 void hb_buffer_set_direction(hb_buffer_t* buffer, hb_direction_t direction) {
-    if (const HarfBuzz* loaded = loadedHarfBuzz()) loaded->bufferSetDirection(buffer, direction);
+    if (const HarfBuzz* loaded = loadedHarfBuzz()) return loaded->bufferSetDirection(buffer, direction);
+    plain(buffer)->rightToLeft = direction == HB_DIRECTION_RTL;
 }
 
 void hb_buffer_set_script(hb_buffer_t* buffer, hb_script_t script) {
@@ -194,6 +218,22 @@ hb_glyph_position_t* hb_buffer_get_glyph_positions(hb_buffer_t* buffer, unsigned
     PlainBuffer& laidOut = *plain(buffer);
     if (length != nullptr) *length = static_cast<unsigned>(laidOut.positions.size());
     return laidOut.positions.data();
+}
+
+hb_unicode_funcs_t* hb_unicode_funcs_get_default() {
+    if (const HarfBuzz* loaded = loadedHarfBuzz()) return loaded->unicodeFunctions();
+    return nullptr;
+}
+
+hb_script_t hb_unicode_script(hb_unicode_funcs_t* functions, hb_codepoint_t character) {
+    if (const HarfBuzz* loaded = loadedHarfBuzz()) return loaded->unicodeScript(functions, character);
+    return HB_SCRIPT_COMMON;
+}
+
+hb_unicode_general_category_t hb_unicode_general_category(hb_unicode_funcs_t* functions, hb_codepoint_t character) {
+    if (const HarfBuzz* loaded = loadedHarfBuzz()) return loaded->unicodeCategory(functions, character);
+    return combiningMark(character) ? HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
+                                    : HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER;
 }
 
 }  // extern "C"

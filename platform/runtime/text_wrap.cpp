@@ -1,5 +1,9 @@
 #include "platform/runtime/text_wrap.h"
 
+#include <algorithm>
+
+#include "platform/runtime/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -33,20 +37,89 @@ void wrapParagraph(std::string_view paragraph, int width, const std::function<in
     } while (start != std::string_view::npos);
 }
 
-}  // namespace
+// Where a word too wide for a line is broken: after the longest run of whole
+// characters that fits, or a little before, just after a character a path or a
+// number is read across.
+std::size_t breakInWord(std::string_view word, int width, const std::function<int(std::string_view)>& measure) {
+    std::vector<std::size_t> ends;  // just past each character
+    for (std::size_t i = 0; i < word.size();) {
+        decodeUtf8(word, i);
+        ends.push_back(i);
+    }
+    // The widths of a word's beginnings grow with their length: the longest
+    // that fits is found by halving.
+    std::size_t low = 0, high = ends.size();  // ends[low - 1] fits; ends[high] does not
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (measure(word.substr(0, ends[middle - 1])) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    if (low == 0) return ends.front();
+    const std::size_t fits = ends[low - 1];
+    const std::size_t mark = word.substr(0, fits).find_last_of("/\\-_.,");
+    if (mark != std::string_view::npos && mark + 1 >= fits / 2 && mark + 1 < word.size()) return mark + 1;
+    return fits;
+}
 
-std::vector<std::string_view> wrapWords(std::string_view text, int width,
-                                        const std::function<int(std::string_view)>& measure) {
+void wrapParagraphBreakingWords(std::string_view paragraph, int width,
+                                const std::function<int(std::string_view)>& measure,
+                                std::vector<std::string_view>& lines) {
+    std::size_t start = 0;
+    do {
+        std::size_t end = wordEnd(paragraph, start);
+        const std::size_t wordStart = std::min(paragraph.find_first_not_of(' ', start), end);
+        if (measure(withoutTrailingSpaces(paragraph.substr(start, end - start))) > width) {
+            // The spaces before the word stay with it, as on any first line.
+            const std::size_t cut = wordStart + breakInWord(paragraph.substr(wordStart, end - wordStart),
+                                                            width - measure(paragraph.substr(start, wordStart - start)),
+                                                            measure);
+            if (cut < end) {
+                lines.push_back(paragraph.substr(start, cut - start));
+                start = cut;
+                continue;
+            }
+        }
+        while (end < paragraph.size()) {
+            const std::size_t next = wordEnd(paragraph, end);
+            if (measure(withoutTrailingSpaces(paragraph.substr(start, next - start))) > width) break;
+            end = next;
+        }
+        lines.push_back(withoutTrailingSpaces(paragraph.substr(start, end - start)));
+        start = paragraph.find_first_not_of(' ', end);
+    } while (start != std::string_view::npos && start < paragraph.size());
+}
+
+template <typename WrapParagraph>
+std::vector<std::string_view> wrapEachParagraph(std::string_view text, WrapParagraph&& wrapParagraph) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (true) {
         const std::size_t feed = text.find('\n', start);
         std::string_view paragraph = text.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-        wrapParagraph(paragraph, width, measure, lines);
+        wrapParagraph(paragraph, lines);
         if (feed == std::string_view::npos) return lines;
         start = feed + 1;
     }
+}
+
+}  // namespace
+
+std::vector<std::string_view> wrapBreakingWords(std::string_view text, int width,
+                                                const std::function<int(std::string_view)>& measure) {
+    return wrapEachParagraph(text, [&](std::string_view paragraph, std::vector<std::string_view>& lines) {
+        wrapParagraphBreakingWords(paragraph, width, measure, lines);
+    });
+}
+
+std::vector<std::string_view> wrapWords(std::string_view text, int width,
+                                        const std::function<int(std::string_view)>& measure) {
+    return wrapEachParagraph(text, [&](std::string_view paragraph, std::vector<std::string_view>& lines) {
+        wrapParagraph(paragraph, width, measure, lines);
+    });
 }
 
 }  // namespace platform

@@ -14,4 +14,12 @@ namespace platform {
 std::vector<std::string_view> wrapWords(std::string_view text, int width,
                                         const std::function<int(std::string_view)>& measure);
 
+// The same, but a word wider than `width` is broken where it must be, so that
+// nothing is lost off the edge of a box: after the last slash, backslash,
+// hyphen, underscore, dot or comma that fits, where that keeps at least half
+// of what fits on the line, else after the last whole character that fits
+// (at least one). The rest of a broken word goes on with the words after it.
+std::vector<std::string_view> wrapBreakingWords(std::string_view text, int width,
+                                                const std::function<int(std::string_view)>& measure);
+
 }  // namespace platform

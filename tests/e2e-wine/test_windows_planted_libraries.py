@@ -2,7 +2,8 @@
 game's directory is the program's own folder, where the default search looks
 first, and none of them may be loaded from there, neither by the program
 itself nor by the system's DLLs it uses, whether at start-up (the window, the
-gamepads, a picture of the player's own), for a report or for a screen reader.
+gamepads, a picture of the player's own, a name to shape), for a report or for
+a screen reader.
 
 Each planted copy (tests/support/planted_library_win32.cpp) leaves a mark
 beside itself once its code runs; one loaded only for its resources is seen
@@ -50,7 +51,8 @@ def mapped_from(s, directory):
 
 class WindowsPlantedLibrariesTest(wine_harness.TestCase):
     def test_no_dll_of_the_game_directory_is_loaded(self):
-        game = self.game(["Game.exe"])
+        # A name in a script that is shaped, for Uniscribe to lay out.
+        game = self.game(["Game.exe", "لعبة.exe"])
         game.add_file("Broken.exe", b"no program at all\r\n")  # comes first, and is reported
         for name in PLANTED:
             shutil.copy(wine_harness.Wine.planted_library, game.file(name + ".dll"))

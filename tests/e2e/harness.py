@@ -612,7 +612,7 @@ class Session:
 
     def dismiss_report(self, report):
         """Return on the report; then, should that not close it, focus it and press
-        Return; then click the bottom middle, where a lone button sits."""
+        Return; then click its OK button, at the bottom middle."""
         gone = lambda: report not in self.reports()
         attempts = [
             # The box may close on the key press itself, before xdotool lets go of
@@ -623,8 +623,11 @@ class Session:
                      self.x("xdotool", "key", "Return")),
         ]
         def click_button():
+            # The report's OK sits at its foot, in the middle, as large as the
+            # window's scale makes it: 14 pixels below a button 26 high at 96 dpi.
             g = self.geometry(report)
-            self.pointer_to((g.x + g.width // 2, g.y + g.height - 20))
+            scale = self.geometry().width / WINDOW_SIZE[0] if self.window else 1
+            self.pointer_to((g.x + g.width // 2, g.y + g.height - round(27 * scale)))
             self.x("xdotool", "click", "1")
         attempts.append(click_button)
         for attempt in attempts:

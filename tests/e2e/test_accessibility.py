@@ -239,6 +239,47 @@ class AccessibilityTest(harness.TestCase):
         self.assertEqual(s.geometry().width, 1580)
         self.check_tree(s, 2)
 
+    def test_a_report_is_an_alert_and_presses_under_it_are_refused_as_they_arrive(self):
+        game = self.game(["Game.exe", "Setup.exe"], savedata=False)
+        s = self.session(game)
+        frame = self.frame_of(s)
+        events = Events(self, "object:state-changed:showing", "object:state-changed:focused")
+        s.click(harness.CLEANUP_POINT)
+        report = s.wait_for_report()
+        app = application_of(s.launcher.pid)
+        harness.wait_until(lambda: app.childCount == 2, "the report beside the window")
+        alert = app[1]
+        self.assertEqual((alert.getRole(), alert.name), (pyatspi.ROLE_ALERT, harness.REPORT_TITLE))
+        self.assertEqual([(c.getRole(), c.name.split("\n")[0]) for c in alert],
+                         [(pyatspi.ROLE_LABEL, "Run-time error '76':"), (pyatspi.ROLE_PUSH_BUTTON, "OK")])
+        self.assertIn("Path not found", alert[0].name)
+        harness.wait_until(lambda: "focused" in states(alert[1]), "OK focused")
+        events.wait_for(("object:state-changed:showing", harness.REPORT_TITLE, 1), "the report announced")
+        g = s.geometry(report)
+        x, y, width, height = extents(alert[1])
+        self.assertTrue(g.x <= x and x + width <= g.x + g.width and g.y <= y and y + height <= g.y + g.height)
+
+        # The window answers while it is up (how soon is the benchmark's), and
+        # 300 presses of a program and one of EXIT are each refused as it comes
+        # (the bridge answers each before it asks for the action).
+        self.assertEqual(frame.name, harness.WINDOW_TITLE)
+        program, exit_label = frame[0], frame[frame.childCount - 1]
+        self.assertEqual(exit_label.name, "EXIT")
+        for _ in range(300):
+            program.queryAction().doAction(0)
+        exit_label.queryAction().doAction(0)
+        self.assertEqual(frame.name, harness.WINDOW_TITLE)
+        # OK's action closes it; nothing of what was pressed under it follows.
+        self.assertTrue(alert[1].queryAction().doAction(0))
+        harness.wait_until(lambda: report not in s.reports(), "OK's action to close the report")
+        harness.wait_until(lambda: app.childCount == 1, "the report gone from the tree")
+        settle()
+        self.assertEqual(game.records_list(), [])
+        self.assertTrue(s.running())
+        # A press after it acts.
+        self.assertTrue(program.queryAction().doAction(0))
+        self.assertRecordedStart(game.wait_for_records(1)[0], game, "Game.exe")
+
     def test_actions_do_what_a_click_does_and_changes_are_signalled(self):
         game = self.game(["Game.exe", "Setup.exe"])
         s = self.session(game)

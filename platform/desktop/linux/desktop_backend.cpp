@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/keysym.h>
 
 #include "platform/runtime/focus_keys.h"
 #include "platform/runtime/focus_rectangle.h"
@@ -16,11 +19,14 @@
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
 #include "platform/runtime/utf8.h"
+#include "platform/runtime/loop_wake.h"
+#include "platform/desktop/linux/desktop_wake.h"
 #include "platform/desktop/linux/display/desktop_startup.h"
 #include "platform/desktop/linux/display/session_end.h"
 #include "platform/desktop/linux/input/controller_looks.h"
 #include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/desktop/linux/text/no_font_report.h"
+#include "platform/desktop/linux/report_window.h"
 
 namespace platform {
 
@@ -28,13 +34,6 @@ namespace {
 
 // How long a restore waits for a minimise just asked for to take effect.
 constexpr int kMinimiseWaitMs = 300;
-
-// How often the loop looks at the programs in their grace period: a failure
-// shows this soon after it happens, and the loop wakes only while one is watched.
-constexpr std::chrono::milliseconds kStartLookInterval{20};
-
-constexpr PadDirections::Milliseconds kPadPoll = 16;
-constexpr PadDirections::Milliseconds kLongestWait = 5000;  // an idle loop's one wake-up
 
 // The focus, every dot inverted so that it shows on any picture.
 void drawFocusRectangle(SDL_Surface* target, const PixelBox& box) {
@@ -109,6 +108,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
     inputDevices_.reset();
+    childEnds_.reset();
     startingOver();
     for (const auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -117,6 +117,7 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::createWindow(const WindowLook& look) {
     backdrop_.backColourIs(look.backColour);
+    reportColour_ = look.backColour;
     title_ = look.title;
     // The work area, which the desktop's panels leave; the whole display where
     // the window system does not tell.
@@ -236,36 +237,30 @@ void DesktopBackend::runEventLoop(Form& form) {
 }
 
 bool DesktopBackend::nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor) {
-    // The wait lasts until the next look at a watched start, the repeat of a
-    // held direction, or the next look for a controller; at most 5 s.
-    std::optional<PadDirections::Milliseconds> wait;
-    const auto noLaterThan = [&wait](PadDirections::Milliseconds limit) { wait = std::min(wait.value_or(limit), limit); };
-    if (watchFor) noLaterThan(static_cast<PadDirections::Milliseconds>(std::min(*watchFor, kStartLookInterval).count()));
-    if (const auto repeat = padFocus_.untilRepeat(SDL_GetTicks64())) noLaterThan(*repeat);
+    // A watched program's end wakes the loop at once.
+    if (watchFor && !childEnds_) childEnds_.emplace();
+    const bool endsWake = childEnds_ && childEnds_->waitWhile(watchFor.has_value());
+    const std::optional<WakeMilliseconds> forForm =
+        untilFormWakes({watchFor, padFocus_.untilRepeat(SDL_GetTicks64()), !controllers_.empty()});
     // The pads are read, and new ones looked for, as the loop wakes.
     if (controllersStarted_) SDL_JoystickUpdate();
+    DesktopDeadlines deadlines{forForm};
+    // Without a controller the wait wakes for SDL to find one plugged in:
+    // nothing of SDL's own tells.
+    deadlines.lookingForControllers = controllersStarted_ && controllers_.empty();
+    deadlines.deviceChangesSeen = inputDevices_ && inputDevices_->watching();
+    if (lastDeviceChange_) deadlines.sinceDeviceChange = SDL_GetTicks64() - *lastDeviceChange_;
+    deadlines.startEndsUnseen = watchFor && !endsWake;
+    const WakeMilliseconds wait = untilDesktopWakes(deadlines);
     if (!controllers_.empty()) {
         // SDL's own wait would read the pads every millisecond; every frame is
         // soon enough for a hand, at a seventh of the processor time.
         if (SDL_PollEvent(&event) != 0) return true;
-        noLaterThan(kPadPoll);
-        SDL_Delay(static_cast<Uint32>(*wait));
+        SDL_Delay(static_cast<Uint32>(wait));
         SDL_JoystickUpdate();
         return SDL_PollEvent(&event) != 0;
     }
-    // Without a controller the wait wakes for SDL to find one plugged in:
-    // nothing of SDL's own tells.
-    if (controllersStarted_) {
-        const bool changesSeen = inputDevices_ && inputDevices_->watching();
-        std::optional<LookMilliseconds> sinceChange;
-        if (lastDeviceChange_) sinceChange = SDL_GetTicks64() - *lastDeviceChange_;
-        if (const auto look = untilControllerLook(changesSeen, sinceChange)) noLaterThan(*look);
-    }
-    // Never for ever: SDL's wait on X gives up, as if timed out, when the
-    // connection was readable and held no event, and an event Xlib has already
-    // read while waiting for a reply leaves the connection unreadable.
-    noLaterThan(kLongestWait);
-    return SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0;
+    return SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
 }
 
 void DesktopBackend::openGameControllers() {
@@ -280,6 +275,12 @@ void DesktopBackend::openGameControllers() {
 }
 
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
+    const auto key = static_cast<SeenPresses::Key>(event.keysym.sym);
+    if (event.type == SDL_KEYUP) {
+        presses_.released(key);
+        return;
+    }
+    if (!presses_.pressed(key)) return;
     if (const std::optional<FocusKey> focusKey = focusKeyOf(event.keysym.sym))
         pressKey(*form_, *focusKey, heldModifiers(event.keysym.mod), event.repeat != 0);
 }
@@ -324,6 +325,10 @@ void DesktopBackend::controller(const SDL_Event& event) {
 }
 
 void DesktopBackend::handle(const SDL_Event& event) {
+    if (childEnds_ && event.type == childEnds_->wakeEvent()) {
+        childEnds_->woken();
+        return;
+    }
     if (inputDevices_ && event.type == inputDevices_->wakeEvent()) {
         if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
         return;
@@ -345,7 +350,8 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
             return;
         }
-        case SDL_KEYDOWN: key(event.key); return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: key(event.key); return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -373,11 +379,13 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     dirty_ = true;
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focusGained();
                     if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
                         accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
                                                                      accessibilityOffForNow_);
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     return;
                 default: return;
@@ -408,19 +416,105 @@ void DesktopBackend::drawOnceRestored() {
 void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     std::cerr << title << ": " << text << '\n';
     if (shown_ && form_ != nullptr && (restoring_ || dirty_)) drawOnceRestored();
-    {
+    ReportWindow report(text_, shown_ ? window_ : nullptr, scale_, reportColour_, validUtf8(title), validUtf8(text));
+    if (report.failed()) {
+        // Without a window of its own, the system's box says it.
         const ReportBoxWatch endsTheLauncher(shown_ ? window_ : nullptr);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, validUtf8(title).c_str(), validUtf8(text).c_str(),
                                  shown_ ? window_ : nullptr);
+    } else {
+        if (accessibility_) {
+            const ReportLayout& layout = report.layout();
+            const int lines = layout.lineHeight * static_cast<int>(layout.lines.size());
+            accessibility_->reportShown(report.window(), validUtf8(title), validUtf8(text));
+            accessibility_->reportLaidOut({layout.textAt.x, layout.textAt.y, layout.size.width - 2 * layout.textAt.x, lines},
+                                          {layout.button.corner.x, layout.button.corner.y, layout.button.size.width,
+                                           layout.button.size.height});
+        }
+        runUnderReport(report);
+        if (accessibility_) accessibility_->reportClosed();
     }
-    // The box is modal: clicks made on the window while it was up are dropped.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    // What a pad did while the report was up is no press.
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
-    if (accessibility_) accessibility_->refuseWaiting();
-    // The box stood over the window.
     dirty_ = true;
+}
+
+// The loop while a report is up: the main window is drawn as it needs, screen
+// readers are answered (their presses refused), the session's end and the
+// desktop's close for the main window end the launcher; the main window takes
+// no click or key. Started programs are not settled meanwhile: what failed
+// comes in the next report.
+void DesktopBackend::runUnderReport(ReportWindow& report) {
+    const Uint32 reportId = report.id();
+    const Uint32 mainId = window_ != nullptr ? SDL_GetWindowID(window_) : 0;
+    SDL_Event event;
+    while (!report.closed()) {
+        if (accessibility_) {
+            accessibility_->serve();
+            if (accessibility_->takeReportDismissal()) report.close();
+            if (report.closed()) break;
+        }
+        if (dirty_ && shown_ && form_ != nullptr) draw();
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(kLongestWait)) == 0) continue;
+        switch (event.type) {
+            case SDL_QUIT: endUnderReport();
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Each of these names its window in the same place.
+                if (event.key.windowID == reportId) report.handle(event, presses_);
+                continue;
+            case SDL_WINDOWEVENT: {
+                const Uint8 change = event.window.event;
+                if (change == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained();
+                if (change == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
+                if (event.window.windowID == reportId) {
+                    if (accessibility_ && (change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST))
+                        accessibility_->reportFocused(change == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    report.handle(event, presses_);
+                } else if (event.window.windowID == mainId) {
+                    // The desktop's close of the main window ends the launcher, as ever.
+                    if (change == SDL_WINDOWEVENT_CLOSE) endUnderReport();
+                    if (change != SDL_WINDOWEVENT_FOCUS_GAINED || accessibility_) handle(event);
+                }
+                continue;
+            }
+            default:
+                // A pad does nothing here; its coming and going is still seen.
+                if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
+                    (inputDevices_ && event.type == inputDevices_->wakeEvent()))
+                    handle(event);
+                continue;
+        }
+    }
+}
+
+void DesktopBackend::endUnderReport() {
+    std::fflush(nullptr);
+    ::_exit(kEndedStatus);
+}
+
+// A window of the launcher has the focus: the keys already down then are no
+// presses of its (seen_presses.h).
+void DesktopBackend::focusGained() {
+    std::vector<SeenPresses::Key> held;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ != nullptr && SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        char down[32] = {};
+        XQueryKeymap(display, down);
+        for (const auto& [sym, key] : {std::pair{XK_Return, SDLK_RETURN}, std::pair{XK_KP_Enter, SDLK_KP_ENTER},
+                                       std::pair{XK_space, SDLK_SPACE}, std::pair{XK_Escape, SDLK_ESCAPE},
+                                       std::pair{XK_Tab, SDLK_TAB}, std::pair{XK_Up, SDLK_UP}, std::pair{XK_Down, SDLK_DOWN},
+                                       std::pair{XK_Left, SDLK_LEFT}, std::pair{XK_Right, SDLK_RIGHT},
+                                       std::pair{XK_Home, SDLK_HOME}, std::pair{XK_End, SDLK_END}}) {
+            const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(sym));
+            if (code != 0 && (down[code / 8] & (1 << (code % 8))) != 0) held.push_back(static_cast<SeenPresses::Key>(key));
+        }
+    }
+    presses_.focusGained(held);
 }
 
 void DesktopBackend::accessibleChange(AccessibleChange change, const Label* label) {

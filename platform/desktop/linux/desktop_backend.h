@@ -6,58 +6,36 @@
 // labels a frame draws, in what box and font) comes from the runtime; this
 // backend translates SDL's events and draws.
 //
-// Implements:
-// - the window: created hidden, shown on request, at the largest quarter of the
-//   desktop's scale at which it fits the first display's work area (down to a
-//   half), first placed centred in that area; its icon; position, move,
-//   minimise and restore (a restore asked for before a minimise took effect is
-//   carried out once it has);
-// - drawing: the back colour, the form's picture at the top left, the labels
-//   (transparent, clipped to their boxes; one line when auto-sized, else
-//   wrapped at spaces and aligned line by line) and the focus as a dotted
-//   rectangle; again on expose and restore, and before a report box shows,
-//   once back on the screen where it was just restored;
-// - a scaled desktop (GDK_SCALE or Xft.dpi, read once at start): the window
-//   drawn that many times larger, the picture enlarged smoothly, the text
-//   rendered at the larger size and measured there, given at 96 dpi rounded
-//   up so that each box holds its whole text;
-// - text: measuring; characters a face lacks taken from another face that has
-//   them; bytes that are not UTF-8 shown as replacement marks; with no font at
-//   all, or a font set-up not finished within 5 s, what was looked for and
-//   where, and what to install, in a message box wrapped to the screen before
-//   the program ends; a caption wrapped in a fixed box that its face cannot
-//   hold drawn in another common face, or smaller;
-// - the mouse: presses and releases of the left, right and middle buttons with
-//   shift state and click count, releases outside the window included;
-// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space;
-// - game controllers, opened once the first frame is up and when plugged in:
-//   D-pad, left stick and south button; read every 16 ms while one is plugged
-//   in; while none is, looked for as the input device folder changes and a
-//   few times in the 3 s after (controller_looks.h), or twice a second where
-//   that folder cannot be watched;
-// - pictures: whose header the runtime checked, JPEG by libjpeg (stopped at a
-//   scan beyond those the header counted) and the rest by SDL_image, each
-//   only where its decoder reads the header's size; the first one while SDL
-//   starts, and when a JPEG only as far as the window shows it, in the
-//   window's pixel format;
-// - the report on standard error (where nobody reads it any more, lost) and
-//   in a modal message box;
-// - ending: a close request from the window system, termination, interruption
-//   and hang-up end the program, at once during the start-up (whatever holds
-//   it) and while the report box is up;
-// - displays: only display drivers are opened (X11, Wayland, or KMSDRM when
-//   named); without a display, or with one that does not answer within 5 s,
-//   the program ends at once, saying which it tried;
-// - the start watch: while started programs are watched the loop wakes every
-//   20 ms to look at them (SDL offers no wait on a process or descriptor);
-//   otherwise it sleeps until an event;
-// - screen readers: the window's labels as ATK objects over AT-SPI
-//   (desktop_accessibility.h), set up after the first frame where a bus is.
-// Lacks:
-// - text input, pointer motion and wheel events;
-// - a change of scale while it runs, a scaled report box;
-// - repainting while the report box is up;
-// - the keyboard or a pad in the report box beyond what the system's box does.
+// Features:
+//  [x] Window: created hidden, shown on request, centred on the first display's work area, with its icon.
+//  [x] Window: position, move, minimise and restore (a restore asked for before the minimise took effect waits).
+//  [x] Drawing: the back colour, the picture at the top left, the labels and the dotted focus (frames/backdrop.h).
+//  [x] Drawing: again on expose and restore, and before a report box shows, once the window is back on the screen.
+//  [x] Scale: GDK_SCALE or Xft.dpi read once at start, at the largest quarter that fits the work area (down to a half).
+//  [x] Scale: the picture enlarged smoothly, the text rendered and measured at the larger size.
+//  [x] Text: measured; a face's missing characters from another face; bytes that are not UTF-8 as replacement marks.
+//  [x] Text: no font, or a font set-up longer than 5 s, said in a box with what to install, then the program ends.
+//  [x] Text: a caption wrapped in a fixed box its face cannot hold drawn in another common face, or smaller.
+//  [x] Mouse: presses and releases of the left, right and middle buttons, with shift state and click count.
+//  [x] Mouse: releases outside the window.
+//  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space.
+//  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
+//  [x] Game controllers: D-pad, left stick and south button, opened once the first frame is up and when plugged in.
+//  [x] Game controllers: read every 16 ms while one is plugged in; looked for as /dev/input changes.
+//  [x] Pictures: JPEG by libjpeg, the rest by SDL_image, each where its decoder reads the header's size.
+//  [x] Pictures: the first one decoded while SDL starts, a JPEG only as far as the window shows it.
+//  [x] Reports: on standard error (lost where nobody reads it) and in a modal window of the launcher's own
+//      (report_window.h), at the window's scale, under which the loop runs: the window is drawn, screen readers
+//      are answered and their presses refused; where that window cannot be made, in the system's box.
+//  [x] Ending: a close request, termination, interruption and hang-up; at once during start-up and under a report
+//      (the main window's close too).
+//  [x] Displays: only display drivers opened (X11, Wayland, KMSDRM when named); none, or no answer in 5 s, ends it.
+//  [x] Start watch: a watched program's end wakes the loop at once (child_end_wake.h); no looking in between.
+//  [x] Idle: the loop sleeps until an event, a deadline of the form, a look for a controller, or 5 s (desktop_wake.h).
+//  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h).
+//  [ ] Text input, pointer motion and wheel events.
+//  [ ] A change of scale while it runs.
+//  [ ] A pad in the report.
 
 #include <chrono>
 #include <map>
@@ -72,13 +50,17 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
+#include "platform/desktop/linux/child_end_wake.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
 #include "platform/desktop/linux/frames/backdrop.h"
 #include "platform/desktop/linux/frames/kept_tiles.h"
 #include "platform/desktop/linux/text/sdl_text.h"
 
 namespace platform {
+
+class ReportWindow;
 
 class DesktopBackend : public Backend {
 public:
@@ -119,8 +101,8 @@ public:
 private:
     [[noreturn]] void fail(std::string_view what, const char* why) const;
     [[noreturn]] void failInBox(std::string_view what, const std::string& why) const;
-    // The next event; false when none came before the next look at a watched
-    // start, a held direction's repeat or the next look for a controller.
+    // The next event; false when none came before the wait ran out
+    // (desktop_wake.h).
     bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
@@ -130,6 +112,9 @@ private:
     void drawOnceRestored();
     bool isNewFrame(const SDL_Surface& target);
     void drawLabels(SDL_Surface* target);
+    void runUnderReport(ReportWindow& report);
+    [[noreturn]] static void endUnderReport();
+    void focusGained();
 
     std::string programName_;
     SDL_Window* window_ = nullptr;
@@ -149,9 +134,16 @@ private:
     // change seen, by SDL's clock, sets the looks that follow it.
     std::optional<InputDeviceWatch> inputDevices_;
     std::optional<Uint64> lastDeviceChange_;
+    // Wakes the loop as a watched program ends; from the first start watched.
+    std::optional<ChildEndWake> childEnds_;
     PadInput padInput_;
     PadFocus padFocus_;
+    // The window's own colour, which a report stands on too.
+    Colour reportColour_ = 0;
+    // The key presses the main window and any report window saw.
+    SeenPresses presses_;
 
+    // What a frame drawn whole stands on.
     Backdrop backdrop_;
     // What the labels and the focus stand on, kept from the last frame drawn
     // whole into this image, with the picture and the image it was drawn with;

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/desktop/windows/wic_library.h"
 #include "platform/desktop/windows/wic_pictures.h"
 #include "platform/desktop/windows/win32_keys.h"
+#include "platform/desktop/windows/win32_wake.h"
 
 namespace platform {
 
@@ -28,9 +30,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"LauncherForm";
 constexpr int kIconResource = 1;  // the program file's icon, see window/resources/launcher.rc
 
+// Reads the pads while a report box's own loop runs.
 constexpr UINT_PTR kPadTimer = 1;
-constexpr UINT kPadPollWhilePlugged = 16;   // milliseconds
-constexpr UINT kPadPollWhileNone = 1000;
 
 void writeToStandardError(const std::string& text) {
     const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
@@ -100,16 +101,13 @@ void Win32Backend::createWindow(const WindowLook& look) {
 void Win32Backend::pollGamepads() {
     if (form_ == nullptr) return;
     if (!pads_.available()) {
-        ::KillTimer(window_, kPadTimer);
+        padPlugged_ = lookingForPads_ = false;
         return;
     }
     const ULONGLONG now = ::GetTickCount64();
     XInputPads::Reading reading = pads_.read(now);
-    const UINT interval = reading.plugged ? kPadPollWhilePlugged : kPadPollWhileNone;
-    if (interval != padPollInterval_) {
-        padPollInterval_ = interval;
-        ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
-    }
+    padPlugged_ = reading.plugged;
+    lookingForPads_ = !reading.plugged;
     // The pads are read all the same, so that a button held when the window
     // comes to the front is no press.
     if (::GetForegroundWindow() != window_) reading = {};
@@ -121,6 +119,9 @@ void Win32Backend::pollGamepads() {
 
 void Win32Backend::key(WPARAM virtualKey, LPARAM flags) {
     if (form_ == nullptr) return;
+    // Only a press the window saw while it had the focus acts: a key held as it
+    // came (the Enter that started the launcher, or that closed a report) does not.
+    if (!presses_.pressed(static_cast<SeenPresses::Key>(virtualKey))) return;
     if (const std::optional<FocusKey> focusKey = focusKeyOf(virtualKey))
         pressKey(*form_, *focusKey, heldModifiers(), isRepeat(flags));
 }
@@ -180,12 +181,15 @@ PicturePtr Win32Backend::decodePicture(std::span<const unsigned char> bytes, con
     return decodeWicPicture(bytes, header);
 }
 
+std::optional<WakeMilliseconds> Win32Backend::untilWakes(std::optional<std::chrono::milliseconds> watchFor) {
+    const std::optional<WakeMilliseconds> forForm =
+        untilFormWakes({watchFor, padFocus_.untilRepeat(::GetTickCount64()), padPlugged_});
+    return untilWin32Wakes({forForm, lookingForPads_});
+}
+
 void Win32Backend::runEventLoop(Form& form) {
     form_ = &form;
-    // Gamepads are looked for once the first frame is up: a timer comes after
-    // every paint waiting.
-    padPollInterval_ = kPadPollWhilePlugged;
-    ::SetTimer(window_, kPadTimer, padPollInterval_, nullptr);
+    padPlugged_ = true;
     MSG message{};
     bool quit = false;
     while (!quit) {
@@ -196,7 +200,8 @@ void Win32Backend::runEventLoop(Form& form) {
         for (const std::uintptr_t handle : form.startWaitHandles()) {
             if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) handles.push_back(reinterpret_cast<HANDLE>(handle));
         }
-        const DWORD timeout = watchFor ? static_cast<DWORD>(watchFor->count()) : INFINITE;
+        const std::optional<WakeMilliseconds> wait = untilWakes(watchFor);
+        const DWORD timeout = wait ? static_cast<DWORD>(std::min<WakeMilliseconds>(*wait, INFINITE - 1)) : INFINITE;
         ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), timeout, QS_ALLINPUT,
                                       MWMO_INPUTAVAILABLE);
         while (!form.ended() && !closeRequested_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -207,6 +212,9 @@ void Win32Backend::runEventLoop(Form& form) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
+        // The pads are read as the loop wakes, after every message waiting:
+        // the first time, once the first frame is up.
+        if (!quit && !form.ended() && !closeRequested_) pollGamepads();
     }
     // Gone from the screen at once; the window itself goes with the backend,
     // which outlives the form.
@@ -223,7 +231,12 @@ void Win32Backend::showReport(std::string_view title, std::string_view text) {
     // loader that may still look in the program's folder (Wine's does): with
     // the system's copy loaded first, that name finds it and nothing else.
     loadSystemLibrary(L"msimg32.dll");
+    // The box's own loop runs meanwhile, and a timer reads the pads there, so
+    // that a button pressed under the box is no press once it has gone.
+    const std::optional<WakeMilliseconds> padReading = untilWakes(std::nullopt);
+    if (form_ != nullptr && padReading) ::SetTimer(window_, kPadTimer, static_cast<UINT>(*padReading), nullptr);
     ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
+    ::KillTimer(window_, kPadTimer);
 }
 
 void Win32Backend::accessibleChange(AccessibleChange change, const Label* label) {
@@ -274,7 +287,14 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return ::DefWindowProcW(window_, message, wParam, lParam);
         case WM_SETFOCUS:
+            presses_.focusGained(keysHeldNow());
             if (accessibility_) accessibility_->windowFocused();
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case WM_KILLFOCUS:
+            presses_.focusLost();
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        case WM_KEYUP:
+            presses_.released(static_cast<SeenPresses::Key>(wParam));
             return ::DefWindowProcW(window_, message, wParam, lParam);
         case LabelAccessibility::kDefaultActionMessage:
         case LabelAccessibility::kPendingEventsMessage:

@@ -6,57 +6,42 @@
 // labels a frame draws, in what box and font) comes from the runtime; this
 // backend translates the system's messages and draws.
 //
-// Implements:
-// - the window: created hidden, shown on request, first placed centred on the
-//   work area with its top-left corner on it, with a taskbar entry, the
-//   caption as its title and the program file's own icon (icon resource 1, so
-//   the look's icon bytes go unused); position, move, minimise and restore;
-// - drawing: the first frame straight into the window, later ones in a
-//   buffer first; the back colour, the form's picture at the top left (blended
-//   where it is transparent), the labels (transparent, clipped to their boxes;
-//   one line when auto-sized, else wrapped at spaces and aligned) and the
-//   focus as a dotted rectangle;
-// - scale: per-monitor DPI aware (declared in the manifest): the window drawn
-//   at its monitor's scale, and again when moved to a monitor of another, or
-//   at the largest quarter below it at which it fits that monitor's work area
-//   (down to a half); the picture enlarged smoothly, the text rendered at the
-//   larger size and measured there (the last italic letter's overhang
-//   counted), given at 96 dpi rounded up;
-// - text: measuring; captions that are not UTF-8 drawn with replacement marks
-//   where they fail;
-// - the mouse: presses and releases of the left, right and middle buttons with
-//   shift state and click count, releases outside the window included (the
-//   pointer is captured while a button is held);
-// - keys: Tab, Shift+Tab, the arrows, Home, End, Enter (keypad Enter too) and
-//   Space; Alt+F4 and the other Alt keys are left to the system;
-// - gamepads through the system's XInput DLL, loaded once the first frame is
-//   up (none: no gamepad), acted on only while the window is in front, read
-//   every 16 ms while one is plugged in, every slot looked at once a second:
-//   D-pad, left stick and the A button;
-// - pictures: BMP, PNG, JPEG, GIF and ICO, whose header the runtime checked,
-//   each by its own decoder, which must find the header's size; converted in
-//   bands of rows;
-// - the report in a modal message box, the window drawn before it, and on
-//   standard error when the program has one;
-// - ending: a close request from the desktop (Alt+F4, the taskbar, another
-//   program) and the end of the session end the program, at once while the
-//   report is up;
-// - the start watch: the message loop also waits on the watched programs'
-//   process handles, until the form's next deadline;
-// - screen readers through MSAA (label_accessibility.h), set up when one
-//   first asks for the window's client object.
-// Lacks:
-// - pointer motion and wheel events;
-// - pads beyond XInput's, a pad in the report box.
+// Features:
+//  [x] Window: created hidden, shown on request, centred on the work area, with a taskbar entry and the program's icon.
+//  [x] Window: position, move, minimise and restore.
+//  [x] Drawing: the back colour, the picture at the top left (blended where transparent), the labels, the dotted focus.
+//  [x] Drawing: the first frame straight into the window, later ones into a buffer first.
+//  [x] Scale: per-monitor DPI aware, redrawn when moved to a monitor of another scale.
+//  [x] Scale: the largest quarter at which the window fits its monitor's work area (down to a half).
+//  [x] Scale: the picture enlarged smoothly, the text rendered and measured at the larger size, overhangs counted.
+//  [x] Text: measured; captions that are not UTF-8 drawn with replacement marks.
+//  [x] Mouse: presses and releases of the left, right and middle buttons, with shift state and click count.
+//  [x] Mouse: releases outside the window (the pointer is captured while a button is held).
+//  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter (keypad Enter too), Space; the Alt keys left to the system.
+//  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
+//  [x] Gamepads: D-pad, left stick and A through the system's XInput DLL, loaded once the first frame is up.
+//  [x] Gamepads: acted on only while the window is in front; read every 16 ms while one is plugged in.
+//  [x] Gamepads: empty slots looked at once a second (win32_wake.h).
+//  [x] Pictures: BMP, PNG, JPEG, GIF and ICO, each by its own decoder, which must find the header's size.
+//  [x] Reports: in a modal message box, the window drawn first; on standard error when there is one.
+//  [x] Ending: a close request (Alt+F4, the taskbar, another program) and the session's end; at once under a report.
+//  [x] Start watch: the loop waits on the watched programs' process handles, until the form's next deadline.
+//  [x] Screen readers: MSAA (label_accessibility.h), set up when one first asks for the window's client object.
+//  [ ] Pointer motion and wheel events.
+//  [ ] Pads beyond XInput's; a pad in the report box.
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/loop_wake.h"
 #include "platform/runtime/pad_focus.h"
+#include "platform/runtime/seen_presses.h"
 #include "platform/desktop/windows/gdi_text.h"
 #include "platform/desktop/windows/label_accessibility.h"
 #include "platform/desktop/windows/xinput_pads.h"
@@ -97,6 +82,7 @@ private:
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
     void key(WPARAM virtualKey, LPARAM flags);
     void pollGamepads();
+    std::optional<WakeMilliseconds> untilWakes(std::optional<std::chrono::milliseconds> watchFor);
     void paint();
     void drawFrame(HDC target);
     const PicturePtr& shown(const PicturePtr& picture);
@@ -119,8 +105,13 @@ private:
     PicturePtr enlarged_;
 
     XInputPads pads_;
-    UINT padPollInterval_ = 0;
+    // What the last reading found. The pads are read from the loop's start,
+    // the first time as if one were plugged in: within a frame.
+    bool padPlugged_ = false;
+    bool lookingForPads_ = false;
     PadFocus padFocus_;
+    // The key presses the window saw while it had the focus.
+    SeenPresses presses_;
 
     std::unique_ptr<LabelAccessibility> accessibility_;  // once a screen reader has asked
 };

@@ -17,6 +17,14 @@ std::optional<FocusKey> focusKeyOf(WPARAM virtualKey) {
     }
 }
 
+std::vector<SeenPresses::Key> keysHeldNow() {
+    std::vector<SeenPresses::Key> held;
+    for (const int key : {VK_TAB, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_RETURN, VK_SPACE, VK_ESCAPE}) {
+        if ((::GetAsyncKeyState(key) & 0x8000) != 0) held.push_back(static_cast<SeenPresses::Key>(key));
+    }
+    return held;
+}
+
 HeldModifiers heldModifiers() {
     const auto down = [](int key) { return ::GetKeyState(key) < 0; };
     return {down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU), down(VK_LWIN) || down(VK_RWIN)};

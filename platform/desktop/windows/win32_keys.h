@@ -4,14 +4,19 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/runtime/focus_keys.h"
+#include "platform/runtime/seen_presses.h"
 
 namespace platform {
 
 // The focus key a virtual key is (keypad Enter is VK_RETURN too); nothing for
 // any other.
 std::optional<FocusKey> focusKeyOf(WPARAM virtualKey);
+
+// The keys the launcher answers to that are down right now, by virtual key.
+std::vector<SeenPresses::Key> keysHeldNow();
 
 // The modifiers held as of the message being handled.
 HeldModifiers heldModifiers();

@@ -1,8 +1,10 @@
 #include "platform/system/posix/child_ends.h"
 
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -31,6 +33,10 @@ struct Block {
 Block firstBlock;
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the signal handler needs a lock-free word");
 static_assert(std::atomic<Block*>::is_always_lock_free, "the signal handler needs a lock-free pointer");
+
+// Made readable once a watched child's end is kept, so that a loop waiting on it
+// wakes; writing it is safe in a signal handler. -1 until the collecting starts.
+std::atomic<int> endsKept{-1};
 
 // Children being started right now, whose watch may not be there yet.
 std::atomic<int> starting{0};
@@ -68,8 +74,13 @@ void collectEnded() {
         if (Slot* slot = slotOf(pid)) {
             slot->endedAtNs.store(nowNs());
             std::uint64_t expected = watchedPid(pid);
-            slot->word.compare_exchange_strong(expected,
-                                               expected | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu));
+            if (slot->word.compare_exchange_strong(expected,
+                                                   expected | kEndedMark | (static_cast<std::uint64_t>(status) & 0xFFFFu))) {
+                if (const int kept = endsKept.load(); kept >= 0) {
+                    const std::uint64_t one = 1;
+                    [[maybe_unused]] const ssize_t written = ::write(kept, &one, sizeof one);
+                }
+            }
         }
     }
 }
@@ -86,6 +97,7 @@ Slot& slotAt(std::uintptr_t watch) { return *reinterpret_cast<Slot*>(watch); }
 
 void collectAsTheyEnd() {
     static const bool installed = [] {
+        endsKept.store(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
         struct sigaction action{};
         action.sa_handler = childEnded;
         action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
@@ -94,6 +106,15 @@ void collectAsTheyEnd() {
         return true;
     }();
     (void)installed;
+}
+
+int endsDescriptor() { return endsKept.load(); }
+
+void endsSeen() {
+    const int kept = endsKept.load();
+    if (kept < 0) return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(kept, &count, sizeof count);
 }
 
 StartHold::StartHold() { starting.fetch_add(1); }

@@ -16,6 +16,13 @@ namespace platform::child_ends {
 // Collects from now on; done once, before the first child is started.
 void collectAsTheyEnd();
 
+// A descriptor that is readable once a watched child's end has been kept,
+// until endsSeen: a loop waits on it instead of looking again and again. -1
+// before collectAsTheyEnd, or where the system could not make one.
+int endsDescriptor();
+// Makes the descriptor unreadable again, before the ends are looked at.
+void endsSeen();
+
 // Held while a child is started and given its watch: an end that comes
 // meanwhile, on whatever thread, waits until the watch is there, and is
 // collected as the hold goes.

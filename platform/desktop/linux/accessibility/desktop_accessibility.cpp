@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +23,9 @@ namespace platform {
 
 namespace {
 
-enum class Kind : int { Application, Frame, Label };
+enum class Kind : int { Application, Frame, Label, Report, ReportText, ReportButton };
+
+bool ofReport(Kind kind) { return kind == Kind::Report || kind == Kind::ReportText || kind == Kind::ReportButton; }
 
 // An accessible object as GObject lays it out: ATK's object, then ours.
 struct Object {
@@ -62,6 +66,20 @@ struct DesktopAccessibility::State {
     GType objectType = 0, componentType = 0, labelType = 0;
     AtkObject* application = nullptr;
     AtkObject* frame = nullptr;
+
+    // The report while it is up: its window, what it says, its text's and
+    // button's places in it, and its objects.
+    struct Report {
+        SDL_Window* window = nullptr;
+        std::string title, text;
+        SDL_Rect textBox{}, button{};
+        AtkObject* alert = nullptr;
+        AtkObject* message = nullptr;
+        AtkObject* ok = nullptr;
+        bool focused = false;
+    };
+    std::optional<Report> report;
+    bool reportDismissed = false;
 
     // The items, as the form has them now, and each label's place among them.
     std::vector<AccessibleItem> items;
@@ -148,6 +166,9 @@ const gchar* nameOf(AtkObject* accessible) {
         case Kind::Application: return state->programName.c_str();
         case Kind::Frame: return state->title.c_str();
         case Kind::Label: break;
+        case Kind::Report: return state->report && !object->gone ? state->report->title.c_str() : "";
+        case Kind::ReportText: return state->report && !object->gone ? state->report->text.c_str() : "";
+        case Kind::ReportButton: return "OK";
     }
     if (state->itemOf(object) == nullptr) return "";
     const auto found = state->children.find(object->label);
@@ -159,15 +180,21 @@ AtkObject* parentOf(AtkObject* accessible) {
         case Kind::Application: return nullptr;
         case Kind::Frame: return state->application;
         case Kind::Label: return state->frame;
+        case Kind::Report: return state->application;
+        case Kind::ReportText:
+        case Kind::ReportButton: return state->report ? state->report->alert : nullptr;
     }
     return nullptr;
 }
 
 gint childCount(AtkObject* accessible) {
     switch (objectOf(accessible)->kind) {
-        case Kind::Application: return 1;
+        case Kind::Application: return state->report ? 2 : 1;
         case Kind::Frame: return static_cast<gint>(state->current().size());
-        case Kind::Label: return 0;
+        case Kind::Report: return objectOf(accessible)->gone ? 0 : 2;
+        case Kind::Label:
+        case Kind::ReportText:
+        case Kind::ReportButton: return 0;
     }
     return 0;
 }
@@ -177,7 +204,14 @@ AtkObject* refChild(AtkObject* accessible, gint index) {
     switch (objectOf(accessible)->kind) {
         case Kind::Application:
             if (index == 0) child = state->frame;
+            if (index == 1 && state->report) child = state->report->alert;
             break;
+        case Kind::Report:
+            if (state->report && !objectOf(accessible)->gone)
+                child = index == 0 ? state->report->message : index == 1 ? state->report->ok : nullptr;
+            break;
+        case Kind::ReportText:
+        case Kind::ReportButton: break;
         case Kind::Frame:
             if (index >= 0 && static_cast<std::size_t>(index) < state->current().size())
                 child = state->objectFor(state->items[static_cast<std::size_t>(index)]);
@@ -193,6 +227,9 @@ gint indexInParent(AtkObject* accessible) {
         case Kind::Application: return -1;
         case Kind::Frame: return 0;
         case Kind::Label: break;
+        case Kind::Report: return 1;
+        case Kind::ReportText: return 0;
+        case Kind::ReportButton: return 1;
     }
     const AccessibleItem* item = state->itemOf(object);
     return item != nullptr ? static_cast<gint>(item - state->items.data()) : -1;
@@ -204,6 +241,9 @@ AtkRole roleOf(AtkObject* accessible) {
         case Kind::Application: return ATK_ROLE_APPLICATION;
         case Kind::Frame: return ATK_ROLE_FRAME;
         case Kind::Label: break;
+        case Kind::Report: return ATK_ROLE_ALERT;
+        case Kind::ReportText: return ATK_ROLE_LABEL;
+        case Kind::ReportButton: return ATK_ROLE_PUSH_BUTTON;
     }
     const AccessibleItem* item = state->itemOf(object);
     return item != nullptr && item->role == AccessibleRole::StaticText ? ATK_ROLE_LABEL : ATK_ROLE_PUSH_BUTTON;
@@ -213,6 +253,10 @@ AtkStateSet* statesOf(AtkObject* accessible) {
     const AtkLibrary& atk = state->atk;
     AtkStateSet* states = atk.atk_state_set_new();
     const Object* object = objectOf(accessible);
+    if (ofReport(object->kind) && (object->gone || !state->report)) {
+        atk.atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+        return states;
+    }
     const AccessibleItem* item = object->kind == Kind::Label ? state->itemOf(object) : nullptr;
     if (object->kind == Kind::Label && item == nullptr) {
         atk.atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
@@ -221,6 +265,15 @@ AtkStateSet* statesOf(AtkObject* accessible) {
     for (const AtkStateType shown : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
         atk.atk_state_set_add_state(states, shown);
     if (object->kind == Kind::Frame && state->focused) atk.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    if (object->kind == Kind::Report) {
+        atk.atk_state_set_add_state(states, ATK_STATE_MODAL);
+        if (state->report->focused) atk.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    }
+    if (object->kind == Kind::ReportButton) {
+        // The report's one button holds its focus from the start.
+        atk.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+        if (state->report->focused) atk.atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    }
     if (item != nullptr && item->focusable) atk.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
     if (item != nullptr && item->focused) atk.atk_state_set_add_state(states, ATK_STATE_FOCUSED);
     return states;
@@ -242,6 +295,25 @@ void initialiseObjectClass(gpointer klass, gpointer) {
 void extentsOf(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coordinates) {
     *x = *y = *width = *height = 0;
     const Object* object = objectOf(component);
+    if (ofReport(object->kind)) {
+        if (!state->report || object->gone) return;
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(state->report->window, &left, &top);
+        SDL_Rect box{0, 0, 0, 0};
+        SDL_GetWindowSize(state->report->window, &box.w, &box.h);
+        if (object->kind == Kind::ReportText) box = state->report->textBox;
+        if (object->kind == Kind::ReportButton) box = state->report->button;
+        const bool onScreen = coordinates == ATK_XY_SCREEN || (object->kind == Kind::Report && coordinates == ATK_XY_PARENT);
+        if (object->kind == Kind::Report || onScreen) {
+            box.x += onScreen ? left : 0;
+            box.y += onScreen ? top : 0;
+        }
+        *x = box.x;
+        *y = box.y;
+        *width = box.w;
+        *height = box.h;
+        return;
+    }
     int left = 0, top = 0;
     SDL_GetWindowPosition(state->sdl, &left, &top);
     const bool onScreen = coordinates == ATK_XY_SCREEN || (object->kind == Kind::Frame && coordinates == ATK_XY_PARENT);
@@ -261,6 +333,19 @@ void extentsOf(AtkComponent* component, gint* x, gint* y, gint* width, gint* hei
 }
 
 AtkObject* childAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+    if (objectOf(component)->kind == Kind::Report && state->report && !objectOf(component)->gone) {
+        if (coordinates == ATK_XY_SCREEN || coordinates == ATK_XY_PARENT) {
+            int left = 0, top = 0;
+            SDL_GetWindowPosition(state->report->window, &left, &top);
+            x -= left;
+            y -= top;
+        }
+        const SDL_Point point{x, y};
+        AtkObject* hit = SDL_PointInRect(&point, &state->report->button) ? state->report->ok
+                         : SDL_PointInRect(&point, &state->report->textBox) ? state->report->message
+                                                                            : nullptr;
+        return hit != nullptr ? static_cast<AtkObject*>((state->atk.g_object_ref)(hit)) : nullptr;
+    }
     if (objectOf(component)->kind != Kind::Frame) return nullptr;
     if (coordinates == ATK_XY_SCREEN || coordinates == ATK_XY_PARENT) {
         int left = 0, top = 0;
@@ -284,6 +369,7 @@ void initialiseComponent(gpointer iface, gpointer) {
 }
 
 bool acts(AtkAction* action) {
+    if (objectOf(action)->kind == Kind::ReportButton) return state->report.has_value() && !objectOf(action)->gone;
     const AccessibleItem* item = state->itemOf(objectOf(action));
     return item != nullptr && item->role == AccessibleRole::PushButton;
 }
@@ -292,8 +378,16 @@ gint actionCount(AtkAction* action) { return acts(action) ? 1 : 0; }
 
 // Carried out on the loop once the request is answered: a program start, a
 // report or the program's end does not run inside a screen reader's call.
-// Refused while the form's report is up, as a click is.
 gboolean doAction(AtkAction* action, gint index) {
+    if (index == 0 && objectOf(action)->kind == Kind::ReportButton && acts(action)) {
+        state->reportDismissed = true;
+        SDL_Event wake{};
+        wake.type = state->wakeType;
+        SDL_PushEvent(&wake);
+        return TRUE;
+    }
+    // While the form's report is up, a press on the window is refused as it
+    // comes: the form holds whether it is up, this bridge only asks.
     if (index != 0 || state->form.reporting() || !acts(action)) return FALSE;
     state->actions.push_back(objectOf(action)->label);
     SDL_Event wake{};
@@ -548,15 +642,72 @@ void DesktopAccessibility::serve() {
     s.watch.watch(std::move(watched), ready ? 0 : timeout);
 }
 
-void DesktopAccessibility::refuseWaiting() {
+void DesktopAccessibility::reportShown(SDL_Window* window, const std::string& title, const std::string& text) {
     State& s = *state_;
-    s.watch.stop();
-    s.prepared = false;
-    // Each request waiting is answered; a bounded number of rounds. The form's
-    // report is still up meanwhile, so doAction refuses every action among
-    // them: none is kept for later.
-    for (int round = 0; round < 64 && s.atk.g_main_context_iteration(s.context, FALSE); ++round) {
-    }
+    const AtkLibrary& atk = s.atk;
+    // Actions asked for before it came, not yet carried out, are dropped as
+    // the system's modal box drops them.
+    s.actions.clear();
+    s.reportDismissed = false;
+    State::Report& report = s.report.emplace();
+    report.window = window;
+    report.title = title;
+    report.text = text;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    report.textBox = {0, 0, width, height};
+    report.alert = s.make(Kind::Report, nullptr);
+    report.message = s.make(Kind::ReportText, nullptr);
+    report.ok = s.make(Kind::ReportButton, nullptr, true);
+    report.focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    atk.g_signal_emit_by_name(s.application, "children-changed::add", 1u, report.alert);
+    atk.g_signal_emit_by_name(report.alert, "create");
+    atk.atk_object_notify_state_change(report.alert, ATK_STATE_SHOWING, TRUE);
+    if (report.focused) reportFocused(true);
 }
+
+void DesktopAccessibility::reportLaidOut(const SDL_Rect& textBox, const SDL_Rect& button) {
+    if (!state_->report) return;
+    state_->report->textBox = textBox;
+    state_->report->button = button;
+}
+
+void DesktopAccessibility::reportFocused(bool focused) {
+    State& s = *state_;
+    if (!s.report) return;
+    s.report->focused = focused;
+    s.atk.atk_object_notify_state_change(s.report->alert, ATK_STATE_ACTIVE, focused);
+    s.atk.g_signal_emit_by_name(s.report->alert, focused ? "activate" : "deactivate");
+    s.atk.atk_object_notify_state_change(s.report->ok, ATK_STATE_FOCUSED, focused);
+}
+
+void DesktopAccessibility::reportClosed() {
+    State& s = *state_;
+    if (!s.report) return;
+    const AtkLibrary& atk = s.atk;
+    // What waits is answered, its actions still refused, so that the loop
+    // after goes on from a context with no wait prepared.
+    std::vector<pollfd> polled = s.watch.stop();
+    if (s.prepared) {
+        s.prepared = false;
+        for (std::size_t i = 0; i < polled.size() && i < s.descriptors.size(); ++i)
+            s.descriptors[i].revents = static_cast<gushort>(polled[i].revents);
+        if (atk.g_main_context_check(s.context, s.priority, s.descriptors.data(), static_cast<gint>(s.descriptors.size())))
+            atk.g_main_context_dispatch(s.context);
+    }
+    State::Report report = std::move(*s.report);
+    for (AtkObject* object : {report.ok, report.message, report.alert}) {
+        objectOf(object)->gone = TRUE;
+        atk.atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    }
+    s.report.reset();
+    atk.g_signal_emit_by_name(report.alert, "destroy");
+    atk.g_signal_emit_by_name(s.application, "children-changed::remove", 1u, report.alert);
+    for (AtkObject* object : {report.ok, report.message, report.alert}) atk.g_object_unref(object);
+    s.actions.clear();
+    s.reportDismissed = false;
+}
+
+bool DesktopAccessibility::takeReportDismissal() { return std::exchange(state_->reportDismissed, false); }
 
 }  // namespace platform

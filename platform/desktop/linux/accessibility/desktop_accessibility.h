@@ -14,8 +14,10 @@
 // - AtkComponent: extents in the screen's, the window's or the parent's
 //   pixels; the child at a point;
 // - AtkAction on labels that act: "click", carried out on the window's loop
-//   once the request has been answered, as a click is; refused while the
-//   form's report is up (Form::reporting);
+//   once the request has been answered, as a click is; refused as it arrives
+//   while the form's report is up (Form::reporting);
+// - the report, while it is up: an alert with its text and a focused OK push
+//   button, whose "click" closes it;
 // - events: focused as the focus moves or the window gains or loses the focus,
 //   active on the frame, accessible-name when a caption changes,
 //   children-changed when labels come or go.
@@ -63,10 +65,17 @@ public:
     // carries out the actions asked for, tells what changed, and readies the
     // wake for the next request.
     void serve();
-    // After a modal report's box has closed, while the form still holds its
-    // report up: requests that came meanwhile are answered, and every action
-    // among them refused (Form::reporting).
-    void refuseWaiting();
+    // A report of the launcher's own is up in `window`: an alert of that
+    // name and text beside the frame, with its OK button focused, announced
+    // as it appears. Until it is closed every action asked for on the
+    // window's labels is refused as it arrives; OK's own action closes it.
+    void reportShown(SDL_Window* window, const std::string& title, const std::string& text);
+    // Where its text and its button lie in its window.
+    void reportLaidOut(const SDL_Rect& textBox, const SDL_Rect& button);
+    void reportFocused(bool focused);
+    void reportClosed();
+    // Whether a screen reader pressed OK since last asked.
+    bool takeReportDismissal();
 
     struct State;
 

@@ -51,6 +51,9 @@ void Backdrop::drawWhole(SDL_Surface& target, const PicturePtr& picture, float s
 // one is decoded, is its own backdrop: no copy of it is made.
 SDL_Surface* Backdrop::sourceFor(const SDL_Surface& target, const PicturePtr& picture, float scale) {
     if (source_ != nullptr && picture == picture_) return source_;
+    // The built-in picture moved in: decoded again as the general path below
+    // would, but a decoding that fails (no memory) leaves this frame undrawn and
+    // is tried again on the next, where that path would keep the bare colour.
     if (movedIn_ && picture == picture_) {
         SDL_Surface* again = builtInPictureAgain();
         if (again != nullptr) SDL_SetSurfaceBlendMode(again, SDL_BLENDMODE_NONE);

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fribidi.h>
+#include <hb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -66,10 +69,89 @@ int fontCount(FcConfig* config) {
 // come next, and fontconfig maps Arial to a face of the same metrics.
 std::vector<std::string> facesLookedFor(const Font& font) { return {font.face, "Microsoft Sans Serif", "Arial"}; }
 
-int runWidth(TTF_Font* font, const std::string& run) {
-    int width = 0, height = 0;
-    if (TTF_SizeUTF8(font, run.c_str(), &width, &height) != 0) return 0;
-    return width;
+// Below the Hebrew block, every character is left to right or neutral and
+// needs no shaping beyond the face's plain lay-out: Latin, Greek, Cyrillic and
+// their combining marks.
+constexpr char32_t kFirstCharacterOfScriptsLaidOutApart = 0x0590;
+
+bool plainText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (decodeUtf8(text, i) >= kFirstCharacterOfScriptsLaidOutApart) return false;
+    }
+    return true;
+}
+
+// Characters that take the script of the text around them.
+bool takesNeighboursScript(hb_script_t script) {
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Joiners and variation selectors: drawn by no glyph of their own, so a face
+// need not have them to draw the characters they go with.
+bool drawnByNoGlyph(char32_t c) {
+    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+std::string scriptTag(hb_script_t script) {
+    const auto tag = static_cast<std::uint32_t>(script);
+    return {static_cast<char>(tag >> 24), static_cast<char>((tag >> 16) & 0xFF), static_cast<char>((tag >> 8) & 0xFF),
+            static_cast<char>(tag & 0xFF)};
+}
+
+// The bidirectional embedding level of each character; the paragraph's
+// direction is that of its first strong character, left to right when none.
+std::vector<int> embeddingLevels(const std::u32string& characters) {
+    const auto count = static_cast<FriBidiStrIndex>(characters.size());
+    std::vector<FriBidiChar> chars(characters.begin(), characters.end());
+    std::vector<FriBidiCharType> types(characters.size());
+    std::vector<FriBidiBracketType> brackets(characters.size());
+    std::vector<FriBidiLevel> levels(characters.size());
+    fribidi_get_bidi_types(chars.data(), count, types.data());
+    fribidi_get_bracket_types(chars.data(), count, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) == 0)
+        return std::vector<int>(characters.size(), 0);
+    return {levels.begin(), levels.end()};
+}
+
+// Each character's script, with those of no script of their own (spaces,
+// digits, punctuation, combining marks) taking that of the character before
+// them, or of the first one after them at the start.
+std::vector<hb_script_t> resolvedScripts(const std::u32string& characters) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(characters.size(), HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const hb_script_t own = hb_unicode_script(unicode, characters[i]);
+        if (!takesNeighboursScript(own)) last = own;
+        scripts[i] = takesNeighboursScript(own) ? last : own;
+    }
+    const auto first = std::find_if(scripts.begin(), scripts.end(), [](hb_script_t s) { return !takesNeighboursScript(s); });
+    if (first != scripts.end()) std::fill(scripts.begin(), first, *first);
+    return scripts;
+}
+
+// Rule L2 of the bidirectional algorithm on whole runs: from the highest level
+// down to the lowest odd one, every stretch of runs at that level or higher is
+// reversed.
+template <typename Run>
+void reorderVisually(std::vector<Run>& runs) {
+    int highest = 0, lowestOdd = std::numeric_limits<int>::max();
+    for (const Run& run : runs) {
+        highest = std::max(highest, run.level);
+        if (run.level % 2 == 1) lowestOdd = std::min(lowestOdd, run.level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (auto start = runs.begin(); start != runs.end();) {
+            if (start->level < level) {
+                ++start;
+                continue;
+            }
+            auto stop = std::find_if(start, runs.end(), [&](const Run& run) { return run.level < level; });
+            std::reverse(start, stop);
+            start = stop;
+        }
+    }
 }
 
 }  // namespace
@@ -79,6 +161,9 @@ SdlText::SdlText(Failure fail) : fail_(std::move(fail)) {
 }
 
 SdlText::~SdlText() {
+    for (const auto& [key, list] : candidates_) {
+        if (list.sorted != nullptr) FcFontSetDestroy(list.sorted);
+    }
     for (const auto& [key, face] : openFaces_) TTF_CloseFont(face);
     for (const auto& [file, bytes] : fontFiles_) {
         if (bytes && !bytes->empty()) ::munmap(const_cast<unsigned char*>(bytes->data()), bytes->size());
@@ -210,12 +295,13 @@ Font SdlText::fittedFont(const Font& font, std::string_view text, PixelSize box)
 void SdlText::drawLine(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at) {
     const int baseline = at.y + TTF_FontAscent(faceFor(font));
     for (const TextRun& run : runsOf(font, text)) {
+        shapeAs(run);
         if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(run.face, run.text.c_str(), colour)) {
             SDL_Rect place{at.x, baseline - TTF_FontAscent(run.face), rendered->w, rendered->h};
             SDL_BlitSurface(rendered, nullptr, target, &place);
             SDL_FreeSurface(rendered);
         }
-        at.x += runWidth(run.face, run.text);
+        at.x += runWidth(run);
     }
 }
 
@@ -225,24 +311,187 @@ int SdlText::textWidth(const Font& font, std::string_view text) {
     std::pair<FaceKey, std::string> key{faceKey(font), std::string(text)};
     if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
     int width = 0;
-    for (const TextRun& run : runsOf(font, text)) width += runWidth(run.face, run.text);
+    for (const TextRun& run : runsOf(font, text)) width += runWidth(run);
     widths_.emplace(std::move(key), width);
     return width;
 }
 
-// A file name may hold characters the label's face lacks; each of those comes
-// from another face, as a desktop's text fields do.
-std::vector<SdlText::TextRun> SdlText::runsOf(const Font& font, std::string_view text) {
-    TTF_Font* primary = faceFor(font);
-    std::vector<TextRun> runs;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        const char32_t codePoint = decodeUtf8(text, i);
-        TTF_Font* face = TTF_GlyphIsProvided32(primary, codePoint) != 0 ? primary : faceFor(font, codePoint);
-        if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
-        runs.back().text += text.substr(start, i - start);
+std::vector<SdlText::LaidOutRun> SdlText::layOut(const Font& font, std::string_view text) {
+    std::vector<LaidOutRun> laidOut;
+    int x = 0;
+    for (const TextRun& run : runsOf(font, validUtf8(text))) {
+        const auto& [file, index] = faceFiles_[run.face];
+        const int width = runWidth(run);
+        laidOut.push_back({file, index, run.text, run.script, run.rightToLeft, x, width});
+        x += width;
     }
+    return laidOut;
+}
+
+// The face keeps the script and direction it was last given, and each face
+// serves runs of many scripts.
+void SdlText::shapeAs(const TextRun& run) {
+    // A face opened anew shapes left to right with no script.
+    const auto given = shapedAs_.try_emplace(run.face, false, std::string()).first;
+    if (given->second == std::make_pair(run.rightToLeft, run.script)) return;
+    given->second = {run.rightToLeft, run.script};
+    TTF_SetFontDirection(run.face, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(run.face, run.script.empty() ? "Zzzz" : run.script.c_str());
+}
+
+int SdlText::runWidth(const TextRun& run) {
+    shapeAs(run);
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(run.face, run.text.c_str(), &width, &height) != 0) return 0;
+    return width;
+}
+
+// Laying a line out asks the font configuration and the bidirectional
+// algorithm; each line is laid out once.
+const std::vector<SdlText::TextRun>& SdlText::runsOf(const Font& font, std::string_view text) {
+    std::pair<FaceKey, std::string> key{faceKey(font), std::string(text)};
+    if (const auto found = runs_.find(key); found != runs_.end()) return found->second;
+    return runs_.emplace(std::move(key), layOutRuns(font, text)).first->second;
+}
+
+// A file name may hold characters of any script; text that its font's own face
+// draws whole in its plain lay-out is one run, as it always was.
+std::vector<SdlText::TextRun> SdlText::layOutRuns(const Font& font, std::string_view text) {
+    TTF_Font* primary = faceFor(font);
+    std::u32string characters;
+    std::vector<std::size_t> offsets;  // where each character starts, and the end
+    bool primaryHasAll = true;
+    for (std::size_t i = 0; i < text.size();) {
+        offsets.push_back(i);
+        characters.push_back(decodeUtf8(text, i));
+        if (!drawnByNoGlyph(characters.back()) && TTF_GlyphIsProvided32(primary, characters.back()) == 0)
+            primaryHasAll = false;
+    }
+    offsets.push_back(text.size());
+    if (characters.empty() || (primaryHasAll && plainText(text))) return {TextRun{primary, std::string(text), {}, false, 0}};
+
+    const std::vector<int> levels = embeddingLevels(characters);
+    const std::vector<hb_script_t> scripts = resolvedScripts(characters);
+    std::vector<TextRun> runs;
+    for (std::size_t begin = 0; begin < characters.size();) {
+        std::size_t end = begin + 1;
+        while (end < characters.size() && levels[end] == levels[begin] && scripts[end] == scripts[begin]) ++end;
+        const TextRun stretch{nullptr, {}, scriptTag(scripts[begin]), levels[begin] % 2 == 1, levels[begin]};
+        addFaceRuns(font, characters, offsets, begin, end, text, stretch, runs);
+        begin = end;
+    }
+    reorderVisually(runs);
     return runs;
+}
+
+// One face for the whole stretch where one has it all: the font's own, else
+// the first in the configuration's order. Else the face that has the most of
+// it takes what it has, and the rest is split off likewise; what no face has
+// is drawn in the font's own face, as its missing-glyph box.
+void SdlText::addFaceRuns(const Font& font, const std::u32string& characters, const std::vector<std::size_t>& offsets,
+                          std::size_t begin, std::size_t end, std::string_view text, const TextRun& stretch,
+                          std::vector<TextRun>& runs) {
+    const auto hasAll = [&](const auto& has) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!drawnByNoGlyph(characters[i]) && !has(characters[i])) return false;
+        }
+        return true;
+    };
+    const auto append = [&](TTF_Font* face, std::size_t from, std::size_t to) {
+        TextRun run = stretch;
+        run.face = face;
+        run.text = std::string(text.substr(offsets[from], offsets[to] - offsets[from]));
+        runs.push_back(std::move(run));
+    };
+    TTF_Font* primary = faceFor(font);
+    if (hasAll([&](char32_t c) { return TTF_GlyphIsProvided32(primary, c) != 0; })) return append(primary, begin, end);
+
+    const CandidateList& list = candidatesFor(font);
+    const Candidate* most = nullptr;
+    std::size_t mostHad = 0;
+    for (const Candidate& candidate : list.faces) {
+        std::size_t had = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!drawnByNoGlyph(characters[i]) && FcCharSetHasChar(candidate.covered, characters[i]) != FcFalse) ++had;
+        }
+        const bool whole = hasAll([&](char32_t c) { return FcCharSetHasChar(candidate.covered, c) != FcFalse; });
+        if (whole) {
+            if (TTF_Font* face = openCandidate(font, candidate)) return append(face, begin, end);
+            continue;
+        }
+        if (had > mostHad && openCandidate(font, candidate) != nullptr) {
+            most = &candidate;
+            mostHad = had;
+        }
+    }
+    if (most == nullptr) return append(primary, begin, end);
+
+    // A character goes with the one before it where it is drawn by no glyph of
+    // its own or is a combining mark, so that no sequence is split.
+    TTF_Font* mostFace = openCandidate(font, *most);
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<bool> had(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const bool joined = i > begin && (drawnByNoGlyph(characters[i]) ||
+                                          hb_unicode_general_category(unicode, characters[i]) ==
+                                              HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK);
+        had[i - begin] = joined ? had[i - begin - 1] : FcCharSetHasChar(most->covered, characters[i]) != FcFalse;
+    }
+    for (std::size_t from = begin; from < end;) {
+        std::size_t to = from + 1;
+        while (to < end && had[to - begin] == had[from - begin]) ++to;
+        if (had[from - begin]) {
+            append(mostFace, from, to);
+        } else {
+            addFaceRuns(font, characters, offsets, from, to, text, stretch, runs);
+        }
+        from = to;
+    }
+}
+
+// Sorting every installed face costs more than any other question asked of
+// the font configuration, and the order is the same for every size.
+const SdlText::CandidateList& SdlText::candidatesFor(const Font& font) {
+    const auto key = std::make_tuple(font.face, font.weight, font.italic);
+    if (const auto found = candidates_.find(key); found != candidates_.end()) return found->second;
+    CandidateList list;
+    FcPattern* pattern = FcPatternCreate();
+    for (const std::string& family : facesLookedFor(font))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    // Untrimmed: a face that has a whole run counts even where faces before
+    // it have each of its characters between them.
+    list.sorted = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    for (int i = 0; list.sorted != nullptr && i < list.sorted->nfont; ++i) {
+        FcPattern* face = list.sorted->fonts[i];
+        Candidate candidate;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(face, FC_CHARSET, 0, &candidate.covered) != FcResultMatch)
+            continue;
+        candidate.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(face, FC_INDEX, 0, &candidate.index);
+        candidate.weight = FC_WEIGHT_REGULAR;
+        candidate.slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(face, FC_WEIGHT, 0, &candidate.weight);
+        FcPatternGetInteger(face, FC_SLANT, 0, &candidate.slant);
+        list.faces.push_back(std::move(candidate));
+    }
+    return candidates_.emplace(key, std::move(list)).first->second;
+}
+
+// A face without the weight or slant asked for has them made up, as for the
+// font's own face.
+TTF_Font* SdlText::openCandidate(const Font& font, const Candidate& candidate) {
+    int style = TTF_STYLE_NORMAL;
+    if (font.weight >= 600 && candidate.weight < FC_WEIGHT_DEMIBOLD) style |= TTF_STYLE_BOLD;
+    if (font.italic && candidate.slant == FC_SLANT_ROMAN) style |= TTF_STYLE_ITALIC;
+    return openFace(candidate.file, candidate.index, pixelsForPoints(font.sizePoints), style);
 }
 
 // The face for a font, or for one character the font's own face lacks (its
@@ -360,6 +609,7 @@ TTF_Font* SdlText::openFace(const std::string& file, int index, int pixels, int 
     if (face == nullptr) return nullptr;
     TTF_SetFontStyle(face, style);
     openFaces_.emplace(key, face);
+    faceFiles_.emplace(face, std::make_pair(file, index));
     return face;
 }
 

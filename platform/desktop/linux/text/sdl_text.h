@@ -2,8 +2,11 @@
 // Text for the desktop backend: faces found by fontconfig, measured and drawn
 // with SDL_ttf into software surfaces. Needs no display.
 //
-// Characters a font's face lacks come from another face that has them; bytes
-// that are not UTF-8 show as replacement marks. A font configuration with no
+// A line is laid out in runs of one script, one direction and one face each,
+// in the visual order of the bidirectional algorithm, and each run is shaped
+// for its script and direction. A run's face is the font's own where it has
+// the whole run, else the first face in the font configuration's order for
+// the font that has it all; bytes that are not UTF-8 show as replacement marks. A font configuration with no
 // font in it gives way to the fonts in the desktop's usual font folders. Every face, match and width is
 // looked up once and kept.
 
@@ -65,16 +68,55 @@ public:
     // largest size that does, so that no text is lost outside the box.
     Font fittedFont(const Font& font, std::string_view text, PixelSize box);
 
+    // One run of a line as it is drawn, in the order the runs are drawn from
+    // the left: its face's file and index in it, its text in reading order,
+    // the script it is shaped for (an ISO 15924 tag, empty for the font's
+    // plain lay-out), its direction, and where it starts and how wide it is.
+    struct LaidOutRun {
+        std::string file;
+        int index = 0;
+        std::string text;
+        std::string script;
+        bool rightToLeft = false;
+        int x = 0;
+        int width = 0;
+    };
+    std::vector<LaidOutRun> layOut(const Font& font, std::string_view text);
+
 private:
-    // Text, in valid UTF-8, in runs of one face each.
+    // Text, in valid UTF-8, in runs of one face, one script and one direction.
     struct TextRun {
         TTF_Font* face;
         std::string text;
+        std::string script;  // empty: the face's plain lay-out, as for text in its own face alone
+        bool rightToLeft = false;
+        int level = 0;  // the bidirectional embedding level
     };
+    // A face found in the font configuration's order for a font.
+    struct Candidate {
+        std::string file;
+        int index = 0;
+        int weight = 0;
+        int slant = 0;
+        FcCharSet* covered = nullptr;  // owned by the sorted set it came from
+    };
+    struct CandidateList {
+        FcFontSet* sorted = nullptr;
+        std::vector<Candidate> faces;
+    };
+    std::vector<TextRun> layOutRuns(const Font& font, std::string_view text);
+    // Splits a stretch of one script and direction into runs of one face each.
+    void addFaceRuns(const Font& font, const std::u32string& characters, const std::vector<std::size_t>& offsets,
+                     std::size_t begin, std::size_t end, std::string_view text, const TextRun& stretch,
+                     std::vector<TextRun>& runs);
+    const CandidateList& candidatesFor(const Font& font);
+    TTF_Font* openCandidate(const Font& font, const Candidate& candidate);
+    void shapeAs(const TextRun& run);
+    int runWidth(const TextRun& run);
     bool fits(const Font& font, std::string_view text, PixelSize box);
     void drawLine(SDL_Surface* target, const Font& font, std::string_view text, SDL_Color colour, PixelPoint at);
     int textWidth(const Font& font, std::string_view text);
-    std::vector<TextRun> runsOf(const Font& font, std::string_view text);
+    const std::vector<TextRun>& runsOf(const Font& font, std::string_view text);
     TTF_Font* faceFor(const Font& font, char32_t missing = 0);
     // The same, or null when it cannot be opened.
     TTF_Font* openedFaceFor(const Font& font, char32_t missing);
@@ -108,6 +150,14 @@ private:
     std::map<std::pair<FaceKey, std::string>, int> widths_;
     // Fonts fitted to boxes, by font, text and box size.
     std::map<std::tuple<FaceKey, std::string, int, int>, Font> fitted_;
+    // Lines already laid out, by font and text.
+    std::map<std::pair<FaceKey, std::string>, std::vector<TextRun>> runs_;
+    // The faces in the configuration's order, by face name, weight and italic.
+    std::map<std::tuple<std::string, int, bool>, CandidateList> candidates_;
+    // The direction and script each face was last told to shape for.
+    std::map<TTF_Font*, std::pair<bool, std::string>> shapedAs_;
+    // Which file and index each face opened was read from.
+    std::map<TTF_Font*, std::pair<std::string, int>> faceFiles_;
     // File, index in it, pixel size, style: the faces opened, owned here.
     using OpenFaceKey = std::tuple<std::string, int, int, int>;
     std::map<OpenFaceKey, TTF_Font*> openFaces_;
