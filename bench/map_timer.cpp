@@ -1,6 +1,7 @@
 // Times a program's start-up from outside, as the window system sees it: from
 // just before exec to the map of its first top-level window, and to its first
-// frame, the first drawing into that window. Then ends the program (SIGTERM),
+// frame, the first drawing after which the window shows what it shows once
+// settled. Then ends the program (SIGTERM),
 // times how long it takes to be gone, and reads its peak resident size.
 //
 //   map_timer [--cwd DIR] [--stdin FILE] [--cleanup DIR COUNT X,Y X,Y] -- PROGRAM [ARGUMENT...]
@@ -8,7 +9,7 @@
 // Prints one line: map_us frame_us peak_rss_kb end_us. Exits 1 when the
 // program shows nothing within ten seconds.
 //
-// With --cleanup, half a second after the first frame (what the program does
+// With --cleanup, half a second after the window settled (what the program does
 // once its window is up, as a player's hand would, is let settle), it clicks
 // (XTest) at the first point of the window, which is to delete COUNT files of DIR, times the click
 // to the last deletion (inotify), then at once clicks the second point, where
@@ -21,13 +22,17 @@
 // reacts to it), and its resource id base tells the program's windows from a
 // window manager's frames. "Map" is the moment the window becomes viewable:
 // its own map, or that of the frame it was put in; the server sends the first
-// Expose in that same moment. "Frame" is the first damage reported after it
-// that leaves the window's middle row no longer of one colour, which tells the
-// program's drawing from the server's painting of the window's background
-// (the server must run with a black root, -br).
+// Expose in that same moment. After it, the window's pixels are read (MIT-SHM
+// where the server has it) each time damage has been reported and no event is
+// waiting, until no damage has come for kQuietTime (or kSettleLimit after the
+// map): what it shows then is the settled window. "Frame" is the first damage
+// after which the pixels read equal the settled window's, so that a frame
+// drawn before the labels, or with other faces, does not count; the server's
+// painting of the window's background does not either.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
@@ -35,11 +40,14 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
+#include <sys/ipc.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -55,6 +63,11 @@ using Clock = std::chrono::steady_clock;
 // Resource ids of one client share the bits above these (the server's default
 // split for up to 256 clients).
 constexpr XID kClientIdMask = 0x1FFFFF;
+
+// The window has settled once no damage came for this long; the wait is
+// bounded after the map.
+constexpr auto kQuietTime = std::chrono::milliseconds(300);
+constexpr auto kSettleLimit = std::chrono::seconds(5);
 
 struct Point {
     int x = 0, y = 0;
@@ -143,9 +156,99 @@ struct Timings {
     std::optional<Clock::time_point> map, frame;
 };
 
+// The window's pixels, read from the server, as one digest: what is compared
+// is whether two readings are equal.
+class PixelReader {
+public:
+    explicit PixelReader(Display* display) : display_(display) {
+        useShm_ = XShmQueryExtension(display_) != 0;
+    }
+    ~PixelReader() { release(); }
+    PixelReader(const PixelReader&) = delete;
+    PixelReader& operator=(const PixelReader&) = delete;
+
+    // Nothing when the window cannot be read (gone, or not viewable).
+    std::optional<std::uint64_t> digest(Window window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable ||
+            attributes.width <= 0 || attributes.height <= 0)
+            return std::nullopt;
+        const auto width = static_cast<unsigned>(attributes.width), height = static_cast<unsigned>(attributes.height);
+        XImage* image = nullptr;
+        bool owned = false;
+        if (useShm_ && prepare(attributes, width, height) &&
+            XShmGetImage(display_, window, shmImage_, 0, 0, AllPlanes) != 0) {
+            image = shmImage_;
+        } else {
+            image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+            owned = true;
+        }
+        if (image == nullptr) return std::nullopt;
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ (std::uint64_t{width} << 32 | height);
+        // The bits outside the window's depth are padding, whatever the server left there.
+        const std::uint32_t depthMask = image->depth >= 32 ? 0xFFFFFFFFu : (1u << image->depth) - 1u;
+        for (unsigned y = 0; y < height; ++y) {
+            const char* row = image->data + static_cast<std::size_t>(image->bytes_per_line) * y;
+            if (image->bits_per_pixel == 32) {
+                const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
+                for (unsigned x = 0; x < width; ++x) hash = (hash ^ (pixels[x] & depthMask)) * 0x100000001B3ull;
+            } else {
+                for (unsigned x = 0; x < width; ++x)
+                    hash = (hash ^ XGetPixel(image, static_cast<int>(x), static_cast<int>(y))) * 0x100000001B3ull;
+            }
+        }
+        if (owned) XDestroyImage(image);
+        return hash;
+    }
+
+private:
+    bool prepare(const XWindowAttributes& attributes, unsigned width, unsigned height) {
+        if (shmImage_ != nullptr && shmImage_->width == static_cast<int>(width) &&
+            shmImage_->height == static_cast<int>(height) && shmImage_->depth == attributes.depth)
+            return true;
+        release();
+        shmImage_ = XShmCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    nullptr, &segment_, width, height);
+        if (shmImage_ == nullptr) return false;
+        segment_.shmid = ::shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * height,
+                                  IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            XDestroyImage(shmImage_);
+            shmImage_ = nullptr;
+            useShm_ = false;
+            return false;
+        }
+        segment_.shmaddr = shmImage_->data = static_cast<char*>(::shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        const bool attached = XShmAttach(display_, &segment_) != 0;
+        XSync(display_, False);
+        ::shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            release();
+            useShm_ = false;
+        }
+        return attached;
+    }
+
+    void release() {
+        if (shmImage_ == nullptr) return;
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);
+        ::shmdt(segment_.shmaddr);
+        shmImage_->data = nullptr;
+        XDestroyImage(shmImage_);
+        shmImage_ = nullptr;
+    }
+
+    Display* display_;
+    bool useShm_ = false;
+    XShmSegmentInfo segment_{};
+    XImage* shmImage_ = nullptr;
+};
+
 class Watcher {
 public:
-    explicit Watcher(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+    explicit Watcher(Display* display) : display_(display), root_(DefaultRootWindow(display)), pixels_(display) {
         int errorBase = 0;
         if (!XDamageQueryExtension(display_, &damageEvent_, &errorBase)) {
             std::fprintf(stderr, "map_timer: the X server has no Damage extension\n");
@@ -158,56 +261,81 @@ public:
         XSync(display_, False);
     }
 
-    // Handles one event; true once the first frame has been seen.
-    bool handle(const XEvent& event, Timings& timings) {
+    // Handles one event.
+    void handle(const XEvent& event, Timings& timings) {
         const Clock::time_point now = Clock::now();
         switch (event.type) {
             case CreateNotify: {
                 const Window window = event.xcreatewindow.window;
                 if (!clientBase_) clientBase_ = window & ~kClientIdMask;
                 if ((window & ~kClientIdMask) == *clientBase_) programWindows_.insert(window);
-                return false;
+                return;
             }
             case ReparentNotify:
                 if (programWindows_.contains(event.xreparent.window)) frames_[event.xreparent.parent] = event.xreparent.window;
-                return false;
+                return;
             case MapNotify: {
-                if (timings.map) return false;
+                if (timings.map) return;
                 Window window = event.xmap.window;
                 if (const auto framed = frames_.find(window); framed != frames_.end()) window = framed->second;
-                else if (!programWindows_.contains(window)) return false;
+                else if (!programWindows_.contains(window)) return;
                 timings.map = now;
                 shown_ = window;
-                return false;
+                damaged_ = now;
+                return;
             }
             default:
-                if (event.type != damageEvent_ + XDamageNotify || !timings.map) return false;
-                if (!drawn()) return false;
-                timings.frame = now;
-                return true;
+                if (event.type != damageEvent_ + XDamageNotify || !timings.map) return;
+                damaged_ = now;
         }
+    }
+
+    // Reads the window's pixels if damage came since they were last read;
+    // call when no event is waiting.
+    void readDamaged() {
+        if (!damaged_) return;
+        Clock::time_point at = *damaged_;
+        damaged_.reset();
+        if (const auto digest = pixels_.digest(shown_)) {
+            // Events that came in with the reading's replies were sent before
+            // them: what they report may be in the pixels read, which are then
+            // dated now, not earlier.
+            if (XEventsQueued(display_, QueuedAlready) > 0) at = Clock::now();
+            if (readings_.empty() || readings_.back().digest != *digest) readings_.push_back({at, *digest});
+            lastDamage_ = at;
+        }
+    }
+
+    // True once no damage has come for kQuietTime (or the bound is reached),
+    // with the window read at least once.
+    bool settled(const Timings& timings, Clock::time_point now) const {
+        if (!timings.map || readings_.empty() || damaged_) return false;
+        return now - lastDamage_ >= kQuietTime || now - *timings.map >= kSettleLimit;
+    }
+
+    // The first reading equal to the last one.
+    std::optional<Clock::time_point> firstSettledFrame() const {
+        if (readings_.empty()) return std::nullopt;
+        for (const Reading& reading : readings_)
+            if (reading.digest == readings_.back().digest) return reading.at;
+        return std::nullopt;
     }
 
     Window shown() const { return shown_; }
     int damageEvent() const { return damageEvent_; }
 
 private:
-    bool drawn() {
-        Window root = None;
-        int x = 0, y = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        if (!XGetGeometry(display_, shown_, &root, &x, &y, &width, &height, &border, &depth) || width == 0) return false;
-        XImage* row = XGetImage(display_, shown_, 0, static_cast<int>(height / 2), width, 1, AllPlanes, ZPixmap);
-        if (row == nullptr) return false;
-        const unsigned long first = XGetPixel(row, 0, 0);
-        bool uniform = true;
-        for (int i = 1; uniform && i < static_cast<int>(width); ++i) uniform = XGetPixel(row, i, 0) == first;
-        XDestroyImage(row);
-        return !uniform;
-    }
+    struct Reading {
+        Clock::time_point at;  // the damage after which the pixels were read
+        std::uint64_t digest;
+    };
 
     Display* display_;
     Window root_;
+    PixelReader pixels_;
+    std::optional<Clock::time_point> damaged_;  // the last damage not yet read
+    Clock::time_point lastDamage_;
+    std::vector<Reading> readings_;  // each change of the window's pixels
     int damageEvent_ = 0;
     std::optional<XID> clientBase_;
     std::set<Window> programWindows_;
@@ -324,13 +452,19 @@ int main(int argc, char** argv) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     bool framed = false;
     bool exited = false;
-    while (!framed && !exited && Clock::now() < deadline) {
-        while (!framed && XPending(display) > 0) {
+    while (!exited && Clock::now() < deadline) {
+        while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            framed = watcher.handle(event, timings);
+            watcher.handle(event, timings);
         }
-        if (framed) break;
+        watcher.readDamaged();
+        if (XPending(display) > 0) continue;
+        if (watcher.settled(timings, Clock::now())) {
+            timings.frame = watcher.firstSettledFrame();
+            framed = timings.frame.has_value();
+            break;
+        }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         ::poll(&connection, 1, 5);
         siginfo_t info{};

@@ -1,6 +1,7 @@
 """Prints the benchmark table from one run's figures.
 
   table.py STARTUP_SAMPLES RUNTIME_JSON IDLE_TICKS ACCESSIBILITY CLEANUP_SAMPLES GROWTH_DATA
+  table.py STARTUP_SAMPLES    only the first frame's rows
 
 STARTUP_SAMPLES has one line per start-up: case, round, then map_timer's
 microseconds to map and to first frame, the peak resident size in kB and the
@@ -19,7 +20,8 @@ after that (the cases ending in _bus with the accessibility bus running and
 accessibility off, in _on with it on). ACCESSIBILITY has one line per program:
 case, the median and the longest time in ms that it took to answer a screen
 reader's request while idle, accessibility on (and, in the cases ending in
-_under_report, while a run-time error report is up).
+_under_report, while a run-time error report is up). Start-up cases ending in
+_nobus ran without any session bus.
 """
 
 import collections
@@ -76,12 +78,23 @@ def median_ratio(numerators, denominators):
     return statistics.median(numerators[r] / denominators[r] for r in rounds)
 
 
+def print_table(rows, rounds, first_frame_only):
+    header = ("figure", "median", "ratio", "target", "met")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    line = lambda cells: "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+    print()
+    print("Start-up (with the accessibility bus running, accessibility off, unless \"no bus\"): medians of %d"
+          " interleaved rounds." % rounds + ("" if first_frame_only else
+                                             " Runtime: medians of repetitions, each timing both ways in turns."))
+
+
 def main():
     startups = read_startups(sys.argv[1])
-    runtime = read_runtime(sys.argv[2])
-    idle = read_idle(sys.argv[3])
-    accessibility = read_accessibility(sys.argv[4])
-    cleanups = read_cleanups(sys.argv[5])
+    first_frame_only = len(sys.argv) == 2
     rows = []
 
     def startup(case, measure):
@@ -99,7 +112,12 @@ def main():
 
     rounds = len(startup("dmenu", "map"))
     row("dmenu: exec -> map", ms("dmenu", "map"))
+    row("dmenu: exec -> first frame", ms("dmenu", "frame"))
     row("dmenu: peak RSS", mb("dmenu"))
+    for case, name in (("bare_xlib", "bare Xlib client"), ("bare_xcb", "bare XCB client")):
+        row("%s: exec -> map" % name, ms(case, "map"))
+        row("%s: exec -> first frame" % name, ms(case, "frame"))
+        row("%s: peak RSS" % name, mb(case))
     row("SDL baseline: exec -> map", ms("sdl_baseline", "map"))
     row("SDL baseline: exec -> first frame", ms("sdl_baseline", "frame"))
     row("SDL baseline: peak RSS", mb("sdl_baseline"))
@@ -127,6 +145,24 @@ def main():
     row("portable (demo): peak RSS", mb("portable_demo"),
         median_ratio(startup("portable_demo", "rss"), startup("launcher_demo", "rss")), "launcher", "<= 16 MB",
         rss <= 16)
+    # The first frame against the physical limit, with the session bus and without.
+    for suffix, setting in (("", ""), ("_nobus", ", no bus")):
+        for case, name, limit in (("portable_demo", "portable", 1.5), ("launcher_demo", "launcher", 2.5)):
+            case += suffix
+            ratio = median_ratio(startup(case, "frame"), startup("bare_xlib", "frame"))
+            row("%s (demo%s): exec -> first frame" % (name, setting), ms(case, "frame"), ratio, "bare Xlib",
+                "<= %.1f x" % limit, ratio <= limit)
+            ratio = median_ratio(startup(case, "rss"), startup("dmenu", "rss"))
+            row("%s (demo%s): peak RSS" % (name, setting), mb(case), ratio, "dmenu", "<= %.1f x" % limit,
+                ratio <= limit)
+    if first_frame_only:
+        print_table(rows, rounds, True)
+        return
+
+    runtime = read_runtime(sys.argv[2])
+    idle = read_idle(sys.argv[3])
+    accessibility = read_accessibility(sys.argv[4])
+    cleanups = read_cleanups(sys.argv[5])
     for case, name in (("launcher_demo", "launcher"), ("portable_demo", "portable")):
         shown, minimised, _ = idle[case]
         row("%s: CPU ticks, 10 s shown / minimised" % name, "%d / %d" % (shown, minimised), target="0 / 0",
@@ -232,16 +268,7 @@ def main():
             data.write("%d %s %s %s %s\n" % (count, *("NaN" if v != v else "%.3f" % v
                                                        for v in (startup_ms, read_ms, clear_ms, rm_ms))))
 
-    header = ("figure", "median", "ratio", "target", "met")
-    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
-    line = lambda cells: "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
-    print(line(header))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print(line(r))
-    print()
-    print("Start-up (with the accessibility bus running, accessibility off): medians of %d interleaved rounds. Runtime: medians of repetitions, each timing both ways"
-          " in turns." % rounds)
+    print_table(rows, rounds, False)
 
 
 if __name__ == "__main__":

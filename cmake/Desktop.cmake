@@ -24,6 +24,12 @@ add_library(runtime_sdl_text STATIC platform/desktop/linux/text/sdl_text.cpp pla
 target_link_libraries(runtime_sdl_text PUBLIC runtime_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG
   PkgConfig::HARFBUZZ launcher_fribidi)
 
+# SDL's atoms interned in one round trip: Xlib only, so that the portable
+# program's linker-wrapped XInternAtom can use it wherever SDL is linked.
+add_library(x11_batched_atoms STATIC platform/desktop/linux/display/batched_atoms.cpp)
+target_include_directories(x11_batched_atoms PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(x11_batched_atoms PUBLIC PkgConfig::X11)
+
 add_library(runtime_desktop STATIC
   platform/desktop/linux/display/closed_stderr.cpp
   platform/desktop/linux/desktop_backend.cpp
@@ -39,13 +45,17 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/display/x11_late_wake_ups.cpp
   platform/desktop/linux/accessibility/desktop_accessibility.cpp
   platform/desktop/linux/accessibility/accessibility_status.cpp
+  platform/desktop/linux/accessibility/accessibility_watch.cpp
+  platform/desktop/linux/accessibility/bus_connection.cpp
+  platform/desktop/linux/accessibility/dbus_library.cpp
   platform/desktop/linux/descriptor_watch.cpp
   platform/desktop/linux/child_end_wake.cpp
   platform/desktop/linux/desktop_wake.cpp
   platform/desktop/linux/input/input_device_watch.cpp
+  platform/desktop/linux/input/x11_keys.cpp
   platform/desktop/linux/input/controller_looks.cpp
   platform/desktop/linux/accessibility/atk_library.cpp)
-target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text PkgConfig::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(runtime_desktop PUBLIC runtime_core runtime_sdl_picture runtime_sdl_text x11_batched_atoms PkgConfig::X11 ${CMAKE_DL_LIBS})
 # Accessibility: only the headers of ATK and GLib at build time; the libraries
 # are loaded at run time where the desktop has them (platform/desktop/linux/accessibility/atk_library.h),
 # and so is D-Bus's, which asks whether accessibility is on.
@@ -56,3 +66,10 @@ target_include_directories(runtime_desktop SYSTEM PRIVATE ${ATK_INCLUDE_DIRS} ${
 add_executable(launcher launcher/main.cpp)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME "${LAUNCHER_PROGRAM_NAME}")
 target_link_libraries(launcher PRIVATE launcher_logic runtime_desktop)
+# The program of every day puts its own XInternAtom before libX11's, for the
+# shared SDL to find; the portable program wraps SDL's calls at link time
+# instead (cmake/Portable.cmake).
+if(NOT LAUNCHER_PORTABLE)
+  target_sources(launcher PRIVATE platform/desktop/linux/display/interposed_intern_atom.cpp)
+  target_link_options(launcher PRIVATE -Wl,--export-dynamic-symbol=XInternAtom)
+endif()

@@ -76,7 +76,8 @@ add_library(portable_glue OBJECT
   platform/portable/loaded_library.cpp
   platform/portable/loaded_x11_extensions.cpp
   platform/portable/older_c_library.cpp
-  platform/portable/read_once_relocations.cpp)
+  platform/portable/read_once_relocations.cpp
+  platform/portable/wrapped_intern_atom.cpp)
 # SDL_ttf's: its text lay-out, on the FreeType linked in beside it.
 add_library(portable_text_glue OBJECT platform/portable/text_shaping.cpp)
 foreach(glue portable_glue portable_text_glue)
@@ -92,7 +93,10 @@ foreach(target IN LISTS imported_targets)
     set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${link_list})
   endif()
 endforeach()
-set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>)
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<TARGET_OBJECTS:portable_glue>
+  x11_batched_atoms)
+# SDL's atoms interned in one round trip (platform/portable/wrapped_intern_atom.cpp).
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_OPTIONS -Wl,--wrap=XInternAtom)
 set_property(TARGET PkgConfig::SDL2_TTF APPEND PROPERTY INTERFACE_LINK_LIBRARIES
   $<TARGET_OBJECTS:portable_text_glue> runtime_core)
 

@@ -3,7 +3,8 @@
 # figures and ratios, every figure measured side by side in this one run:
 # start-up on a private Xvfb (no window manager, or openbox with
 # BENCH_WM=openbox) of the program of every day and of the portable one
-# (build-bench-portable) against dmenu and a bare SDL2 program, start-up with
+# (build-bench-portable) against dmenu, bare Xlib and XCB clients and a bare
+# SDL2 program (with the session bus and without any), start-up with
 # many programs (10 to 32767) against a bare directory read and sort, the time
 # to end, CPU time while the window is shown and while it is minimised, the
 # costliest background pictures accepted, the cleanup click on the real window
@@ -18,6 +19,8 @@
 #   BENCH_CLEANUP_ROUNDS  rounds of cleanup clicks and of rm -f (default 5)
 #   BENCH_WINE_ROUNDS     rounds of the Windows programs (default 15)
 #   BENCH_REPEATS         repetitions of each runtime benchmark (default 12)
+#   BENCH_FIRST_FRAME_ONLY=1  only the first frame's rows: the demo's start-up of
+#                         both programs, with the bus and without, beside the baselines
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -25,13 +28,14 @@ rounds=${BENCH_ROUNDS:-15}
 cleanup_rounds=${BENCH_CLEANUP_ROUNDS:-5}
 wine_rounds=${BENCH_WINE_ROUNDS:-15}
 repeats=${BENCH_REPEATS:-12}
+first_frame_only=${BENCH_FIRST_FRAME_ONLY:-}
 
-bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev gnuplot-nox \
-  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+bash scripts/install-deps.sh suckless-tools libbenchmark-dev libx11-dev libxext-dev libxdamage-dev libxtst-dev \
+  libxcb-shm0-dev xfonts-base gnuplot-nox g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WARNINGS_AS_ERRORS=ON >/dev/null
-ninja -C build-bench launcher map_timer sdl_baseline runtime_bench worst_pictures >/dev/null
+ninja -C build-bench launcher map_timer sdl_baseline bare_xlib bare_xcb runtime_bench worst_pictures >/dev/null
 bash scripts/build-portable.sh build-bench-portable >/dev/null
-bash scripts/build.sh build-bench-windows --no-warn-unused-cli \
+[ -n "$first_frame_only" ] || bash scripts/build.sh build-bench-windows --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 launcher=$source/build-bench/~OXRProgMan
 portable=$source/build-bench-portable/~OXRProgMan
@@ -99,14 +103,17 @@ if [ "${BENCH_WM:-}" = openbox ]; then
   sleep 1
 fi
 
-cases=(launcher_demo portable_demo dmenu sdl_baseline launcher_10 launcher_1000 launcher_10000 launcher_32767
+cases=(launcher_demo portable_demo launcher_demo_nobus portable_demo_nobus dmenu sdl_baseline bare_xlib bare_xcb)
+[ -n "$first_frame_only" ] || cases+=(launcher_10 launcher_1000 launcher_10000 launcher_32767
   picture_progressive picture_jpeg picture_png)
 start_case() {
   case $1 in
     launcher_demo) "$timer" --cwd "$scratch/demo" -- "$scratch/demo/~OXRProgMan" ;;
     portable_demo) "$timer" --cwd "$scratch/portable-demo" -- "$scratch/portable-demo/~OXRProgMan" ;;
+    *_nobus) (unset DBUS_SESSION_BUS_ADDRESS; start_case "${1%_nobus}") ;;
     dmenu) "$timer" --stdin "$scratch/dmenu-input" -- dmenu ;;
     sdl_baseline) "$timer" -- "$baseline" ;;
+    bare_xlib | bare_xcb) "$timer" -- "$source/build-bench/bench/$1" ;;
     launcher_*) "$timer" --cwd "$scratch/programs-${1#launcher_}" -- "$scratch/programs-${1#launcher_}/~OXRProgMan" ;;
     picture_*) "$timer" --cwd "$scratch/picture-${1#picture_}" -- "$scratch/picture-${1#picture_}/~OXRProgMan" ;;
   esac
@@ -122,6 +129,13 @@ for round in $(seq 0 "$rounds"); do
     [ "$round" -eq 0 ] || echo "$name $round $figures" >>"$samples"
   done
 done
+
+if [ -n "$first_frame_only" ]; then
+  echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  echo
+  python3 bench/table.py "$samples"
+  exit 0
+fi
 
 # Idle: CPU ticks (utime + stime) over 10 s with the window shown, then 10 s
 # with it minimised, on a server of its own with openbox, which minimises;

@@ -15,6 +15,9 @@ packages=(
   # accessibility: ATK's, GLib's and D-Bus's headers (the libraries are loaded at run time),
   # and the accessibility bus, its bridge and the Python client the tests use
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev at-spi2-core dbus-daemon dbus-bin python3-pyatspi
+  # a real screen reader for the tests: Orca, speaking through speech-dispatcher with espeak-ng,
+  # and the keyboard tool it sets its modifier keys with
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng x11-xkb-utils
   # the static archives the portable program is linked from (cmake/Portable.cmake)
   libfreetype-dev libpng-dev zlib1g-dev libbrotli-dev libexpat1-dev libharfbuzz-dev
   libjpeg62-turbo-dev libtiff-dev libwebp-dev liblerc-dev libjbig-dev libzstd-dev liblzma-dev libdeflate-dev

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "platform/runtime/accessible_items.h"
 #include "support/launcher_fixture.h"
@@ -277,4 +279,54 @@ TEST_F(AccessibleItemsTest, TheBackendIsToldOfFocusMovesCaptionsAndLabelsChangin
     EXPECT_TRUE(told.empty());
     form->Label3.setVisible(false);
     EXPECT_EQ(told, (std::vector<Change>{{AccessibleChange::ItemsChanged, &form->Label3}}));
+}
+
+// The heading names the launch routine, so that a screen reader says them
+// together; a heading no click reaches (past the right edge, or hidden) is
+// no item, and names nothing.
+TEST_F(AccessibleItemsTest, TheHeadingLabelsTheRoutineAndStandsOnlyWhereAClickReachesIt) {
+    addFile("Game.exe");
+    start();
+    const auto itemOf = [this](const platform::Label& label) -> std::optional<AccessibleItem> {
+        for (const AccessibleItem& item : items()) {
+            if (item.label == &label) return item;
+        }
+        return std::nullopt;
+    };
+    const std::optional<AccessibleItem> heading = itemOf(form->Label2);
+    const std::optional<AccessibleItem> routine = itemOf(form->ExitSet);
+    ASSERT_TRUE(heading && routine);
+    EXPECT_EQ(heading->labelFor, &form->ExitSet);
+    EXPECT_EQ(heading->labelledBy, nullptr);
+    EXPECT_EQ(routine->labelledBy, &form->Label2);
+    EXPECT_EQ(routine->labelFor, nullptr);
+    EXPECT_FALSE(heading->focusable);
+    for (const AccessibleItem& item : items()) {
+        if (item.label == &form->Label2 || item.label == &form->ExitSet) continue;
+        EXPECT_EQ(item.labelledBy, nullptr) << item.name;
+        EXPECT_EQ(item.labelFor, nullptr) << item.name;
+    }
+
+    const platform::Single left = form->Label2.Left();
+    struct Case {
+        const char* what;
+        std::function<void()> out, back;
+    };
+    const Case cases[] = {
+        {"moved past the right edge", [&] { form->Label2.setLeft(form->Width() + 15); },
+         [&] { form->Label2.setLeft(left); }},
+        {"hidden", [&] { form->Label2.setVisible(false); }, [&] { form->Label2.setVisible(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.out();
+        EXPECT_FALSE(itemOf(form->Label2));
+        const std::vector<std::string> shown = names();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Current launch routine:"), 0);
+        ASSERT_TRUE(itemOf(form->ExitSet));
+        EXPECT_EQ(itemOf(form->ExitSet)->labelledBy, nullptr);
+        c.back();
+        ASSERT_TRUE(itemOf(form->Label2));
+        EXPECT_EQ(itemOf(form->ExitSet)->labelledBy, &form->Label2);
+    }
 }

@@ -171,6 +171,22 @@ TEST_F(LaunchingTest, EachLabelStartsTheFileItWasMadeFromWhereLetterCaseTellsFil
     EXPECT_TRUE(backend.reports.empty());
 }
 
+// The launcher's own file is left out of the labels, so a label's place is not
+// its file's place in the list: "Über" sorts after "~", and must start its own
+// file, not the one at its label's index.
+TEST_F(LaunchingTest, ALabelAfterTheLaunchersOwnFileStartsItsOwnFile) {
+    addProgram("~OXRProgMan.exe");
+    addProgram("\xC3\x9C" "ber.exe");
+    start();
+    setRoutine("Just launch");
+    ASSERT_EQ(programLabelCaptions(), (std::vector<std::string>{"\xC3\x9C" "ber"}));
+    click(form->Label1(0));
+    const auto started = waitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].at("program")), home / "\xC3\x9C" "ber.exe");
+    EXPECT_TRUE(backend.reports.empty());
+}
+
 TEST_F(LaunchingTest, AProgramThatCannotStartIsReportedAndTheRoutineIsNotApplied) {
     struct Case {
         const char* name;

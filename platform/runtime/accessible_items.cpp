@@ -54,6 +54,13 @@ std::vector<AccessibleItem> accessibleItems(Form& form, bool windowFocused) {
         for (const Label* label : before[i]) add(label, false);
         if (i < acting.size()) add(acting[i], true);
     }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        AccessibleItem& heading = items[i - 1];
+        AccessibleItem& named = items[i];
+        if (heading.role != AccessibleRole::StaticText || named.role != AccessibleRole::PushButton) continue;
+        heading.labelFor = named.label;
+        named.labelledBy = heading.label;
+    }
     return items;
 }
 

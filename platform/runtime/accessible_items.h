@@ -34,11 +34,16 @@ struct AccessibleItem {
     PixelBox box;       // the label's box, clipped to the window
     bool focusable = false;
     bool focused = false;  // the keyboard focus is on it and the window has the focus
+    // A heading and the item it names, so that a screen reader says the
+    // heading with that item: static text labels the acting item just after it.
+    const Label* labelledBy = nullptr;
+    const Label* labelFor = nullptr;
 };
 
 // The items: the labels the keyboard reaches, in its order (the grid, then the
 // side column); every other shown label a click reaches that has no click of
-// its own stands, as static text, just before the first of them made after it.
+// its own stands, as static text, just before the first of them made after it,
+// and is that item's label.
 // `windowFocused`: whether the window has the keyboard focus.
 std::vector<AccessibleItem> accessibleItems(Form& form, bool windowFocused);
 

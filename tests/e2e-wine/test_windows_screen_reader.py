@@ -49,7 +49,7 @@ def read_tree(s):
     done = subprocess.run(["wine", wine_harness.Wine.msaa_client, harness.WINDOW_TITLE, "tree"], env=client_env(s),
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
     assert done.returncode == 0, "the client failed (%d): %r" % (done.returncode, done.stdout)
-    tree = {"children": [], "next": {}}
+    tree = {"children": [], "next": {}, "descriptions": {}}
     for line in done.stdout.decode("utf-8").splitlines():
         kind, _, rest = line.partition(" ")
         if kind == "client":
@@ -64,6 +64,9 @@ def read_tree(s):
             number, role, state, x, y, w, h, hit, action = fields.split(" ")
             tree["children"].append({"id": int(number), "role": int(role), "state": int(state), "name": name,
                                      "box": (int(x), int(y), int(w), int(h)), "hit": int(hit), "action": action})
+        elif kind == "description":
+            number, _, text = rest.partition(" ")
+            tree["descriptions"][int(number)] = text
         elif kind == "next":
             number, to = rest.split(" ")
             tree["next"][int(number)] = int(to)
@@ -147,6 +150,8 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
                 self.assertTrue(x + w <= g.x + g.width and y + h <= g.y + g.height, child)
                 self.assertEqual(child["hit"], child["id"], "the hit test at its centre")
                 self.assertEqual(tree["next"][child["id"]], child["id"] + 1 if child["id"] < len(CHILDREN) else 0)
+        # The heading is read with the routine, as its description; no other has one.
+        self.assertEqual(tree["descriptions"], {EXITSET_CHILD: CHILDREN[EXITSET_CHILD - 2][0]})
         return tree
 
     def test_children_in_order_with_names_roles_states_and_places(self):

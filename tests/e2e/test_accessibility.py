@@ -5,12 +5,15 @@ roles, names, states and places on the screen at scale 1 and 2; the default
 actions, which do what a click does; the events as the focus moves and the
 launch routine's caption changes. The launcher sets up only once the session
 bus says accessibility is on (the tests turn it on first): while it is off,
-nothing is loaded until it is on and the window gains the focus. Without a bus
+nothing is loaded until it comes on; a screen reader hears the window and its
+focus as it appears, or as accessibility comes on. Without a bus
 the launcher says nothing and works as before, loading none of the
 accessibility libraries."""
 
+import ctypes
 import json
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -166,6 +169,69 @@ class Events:
             pyatspi.Registry.deregisterEventListener(self._on, kind)
 
 
+class KeyListener:
+    """A screen reader's key listener in a process of its own
+    (key_listener.py), which takes the keys it is told to."""
+
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "key_listener.py")
+
+    def __init__(self, test, takes):
+        handle, self.record = tempfile.mkstemp(prefix="launcher-keys-", suffix=".jsonl")
+        os.close(handle)
+        test.addCleanup(os.unlink, self.record)
+        self.process = subprocess.Popen([sys.executable, self.SCRIPT, takes, self.record],
+                                        stdout=subprocess.PIPE, text=True)
+        test.addCleanup(self.process.wait)
+        test.addCleanup(self.end)
+        line = self.process.stdout.readline().strip()
+        test.assertEqual(line, "ready")
+
+    def end(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGCONT)
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+    def offered(self):
+        with open(self.record) as lines:
+            return [json.loads(line) for line in lines if line.endswith("\n")]
+
+    def wait_listening(self, s):
+        """Until the launcher offers it keys: a key the launcher has no use for
+        is pressed until it arrives."""
+        def arrived():
+            s.x("xdotool", "key", "x")
+            return any(key["name"] == "x" for key in self.offered())
+        harness.wait_until(arrived, "the launcher to offer keys to the listener", interval=0.3)
+
+    def remove(self):
+        os.kill(self.process.pid, signal.SIGUSR1)
+        assert self.process.stdout.readline().strip() == "removed"
+
+
+def keycode(display, keysym_name):
+    """The X server's code of a key, as the launcher's X event carries it."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    try:
+        keysym = x11.XStringToKeysym(keysym_name.encode())
+        return keysym, x11.XKeysymToKeycode(connection, keysym)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def focused_names(frame):
+    return [frame[i].name for i in range(frame.childCount) if "focused" in states(frame[i])]
+
+
 class AccessibilityTest(harness.TestCase):
     def setUp(self):
         set_status(IsEnabled=True, ScreenReaderEnabled=False)
@@ -217,6 +283,14 @@ class AccessibilityTest(harness.TestCase):
             self.assertEqual("focusable" in states(child), acts, child.name)
             self.assertEqual(child.queryAction().nActions if acts else 0, 1 if acts else 0)
         self.assertNotIn("Action", pyatspi.listInterfaces(children[2]))
+        # The heading is the routine's label, and labels nothing else.
+        def relations(accessible):
+            return [(r.getRelationType(), [r.getTarget(i).name for i in range(r.getNTargets())])
+                    for r in accessible.getRelationSet()]
+        self.assertEqual(relations(children[3]), [(pyatspi.RELATION_LABELLED_BY, [ROUTINE])])
+        self.assertEqual(relations(children[2]), [(pyatspi.RELATION_LABEL_FOR, ["Minimise on launch"])])
+        for child in children[:2] + children[4:]:
+            self.assertEqual(relations(child), [], child.name)
         # A fresh window's focus is on the first label; the window has it.
         self.assertIn("focused", states(children[0]))
         self.assertEqual([c.name for c in children if "focused" in states(c)], ["Game"])
@@ -342,6 +416,111 @@ class AccessibilityTest(harness.TestCase):
         self.assertTrue(frame[6].queryAction().doAction(0))
         self.assertEqual(s.wait_for_exit(), 0)
 
+    def test_key_listeners_hear_every_key_first_and_what_they_take_does_nothing(self):
+        game = self.game(["Game.exe", "Setup.exe"])
+        for k in range(3):
+            game.add_file("Savedata/Default%d.msn" % k)
+        s = self.session(game)
+        frame = self.frame_of(s)
+        s.step_routine()  # Just launch: the window stays for the next row
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+
+        def key(*names):
+            s.x("xdotool", "key", *names)
+
+        def focus_on(name, what):
+            harness.wait_until(lambda: focused_names(frame) == [name], what + " (focus on %r)" % (focused_names(frame),))
+
+        def stays(name, started, what):
+            settle(0.8)
+            self.assertEqual(focused_names(frame), [name], what)
+            self.assertEqual(len(game.records_list()), started, what)
+
+        # None listens: keys act.
+        key("Tab")
+        focus_on("Setup", "Tab with no listener")
+        key("shift+Tab")
+        focus_on("Game", "Shift+Tab with no listener")
+
+        # One that takes every key: nothing acts, each key is offered as the X
+        # server told it, a release only after its press. On the cleanup,
+        # Insert+Space (a screen reader's preferences) deletes nothing.
+        key("Tab", "Tab", "Tab")
+        focus_on(CLEANUP, "three Tabs to the cleanup")
+        taking = KeyListener(self, "all")
+        taking.wait_listening(s)
+        for keys in (["Tab"], ["Return"], ["KP_Enter"], ["space"], ["Insert+space"], ["shift+Tab"]):
+            key(*keys)
+        stays(CLEANUP, 0, "keys taken")
+        self.assertEqual(len(os.listdir(game.file("Savedata"))), 3)
+        offered = taking.offered()
+        presses = [k for k in offered if k["press"]]
+        for name, keysym_name, state in [("Tab", "Tab", 0), ("KP_Enter", "KP_Enter", 0), ("space", "space", 0),
+                                         ("Insert", "Insert", 0), ("ISO_Left_Tab", "ISO_Left_Tab", 1)]:
+            keysym, code = keycode(s.display, keysym_name)
+            found = [k for k in presses if k["name"] == name]
+            self.assertTrue(found, "%s not offered: %r" % (name, [k["name"] for k in presses]))
+            self.assertEqual((found[0]["keysym"], found[0]["keycode"], found[0]["state"] & 0xff), (keysym, code, state))
+            self.assertGreater(found[0]["time"], 0)
+        # Each release after its press, and each press released (the probe's
+        # first press may have come before the listener).
+        held = {}
+        for k in offered[[k["press"] for k in offered].index(True):]:
+            if k["press"]:
+                held[k["keycode"]] = True
+            else:
+                self.assertTrue(held.pop(k["keycode"], False), "a release offered without its press: %r" % (k,))
+        self.assertEqual(held, {}, "presses offered without their releases")
+        # A key pressed while another window had the keyboard, released in
+        # this one: the listener never saw its press, and is not offered the release.
+        before = len(taking.offered())
+        s.x("xdotool", "windowminimize", "--sync", str(s.window))
+        harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+        s.x("xdotool", "keydown", "a")
+        s.x("xdotool", "windowactivate", "--sync", str(s.window))
+        harness.wait_until(lambda: "active" in states(frame), "the frame active again")
+        s.x("xdotool", "keyup", "a")
+        taking.wait_listening(s)
+        self.assertNotIn(keycode(s.display, "a")[1], [k["keycode"] for k in taking.offered()[before:]],
+                         "a release offered without its press")
+        # Removed: keys act again.
+        taking.remove()
+        harness.wait_until(lambda: (key("Tab"), focused_names(frame) == ["Minimise"])[1],
+                           "Tab acting once the listener is gone", interval=0.5)
+        key("Home")
+        focus_on("Game", "Home after the listener went")
+        taking.end()
+        self.assertEqual(len(os.listdir(game.file("Savedata"))), 3)
+
+        # One that takes only the keypad's Enter, as a screen reader's "where am I".
+        where_am_i = KeyListener(self, "KP_Enter")
+        where_am_i.wait_listening(s)
+        key("KP_Enter")
+        stays("Game", 0, "KP_Enter taken")
+        key("Return")
+        game.wait_for_records(1, "Return, not taken, starting Game")
+        where_am_i.end()
+
+        # One that takes none: keys act, each offered first.
+        passing = KeyListener(self, "none")
+        passing.wait_listening(s)
+        key("Tab")
+        focus_on("Setup", "a Tab not taken")
+        key("Return")
+        game.wait_for_records(2, "Return, not taken, starting Setup")
+        self.assertEqual([k["name"] for k in passing.offered() if k["name"] in ("Tab", "Return")],
+                         ["Tab", "Tab", "Return", "Return"])
+
+        # One that never answers: the key acts once the bridge stops waiting.
+        os.kill(passing.process.pid, signal.SIGSTOP)
+        key("shift+Tab")
+        focus_on("Game", "Shift+Tab with a listener that never answers")
+        key("Return")
+        game.wait_for_records(3, "Return with a listener that never answers")
+        passing.end()
+        self.assertEqual(len(os.listdir(game.file("Savedata"))), 3)
+        self.assertEqual(s.stderr(), "")
+
     def test_no_bus_nothing_said_nothing_loaded(self):
         for absent in [{}, {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"}]:
             with self.subTest(bus=absent):
@@ -364,8 +543,21 @@ class AccessibilityTest(harness.TestCase):
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
 
-    def test_off_nothing_loaded_until_on_and_the_window_focused(self):
-        # Either property turns it on: a desktop's setting, or a screen reader running.
+    def test_greeted_as_the_window_first_gains_the_focus(self):
+        # A screen reader already running hears the window and its focus as
+        # the window comes up, as it does for any window that appears.
+        events = Events(self, "object:state-changed:focused", "window:activate")
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game)
+        events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+        events.wait_for(("object:state-changed:focused", "Game", 1), "the focus on Game")
+        s.click(EXIT_POINT)
+        self.assertEqual(s.wait_for_exit(), 0)
+
+    def test_off_nothing_loaded_until_on(self):
+        # Either property turns it on: a desktop's setting, or a screen reader
+        # starting. The launcher follows the status's changes: nothing else
+        # needs to happen.
         for turned_on in ["IsEnabled", "ScreenReaderEnabled"]:
             with self.subTest(on=turned_on):
                 set_status(IsEnabled=False, ScreenReaderEnabled=False)
@@ -379,35 +571,64 @@ class AccessibilityTest(harness.TestCase):
                 s.click(harness.label_point(0))
                 game.wait_for_records(1)
 
-                # Turned on: nothing happens while the window waits...
-                set_status(**{turned_on: True})
-                settle(0.5)
-                self.assertFalse(atk_loaded(s.launcher.pid))
-                # ...until it gains the focus, which a screen reader follows.
-                s.x("xdotool", "windowminimize", "--sync", str(s.window))
-                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
+                # Turned on while the window has the focus: the screen reader
+                # hears the window and its focus.
+                events = Events(self, "object:state-changed:focused", "window:activate")
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
+                set_status(**{turned_on: True})
                 frame = self.frame_of(s)
                 self.assertTrue(atk_loaded(s.launcher.pid))
                 self.assertEqual([frame[i].name for i in range(frame.childCount)][:2], ["Game", "Setup"])
+                events.wait_for(("window:activate", harness.WINDOW_TITLE, 0), "the window's activation")
+                events.wait_for(("object:state-changed:focused", "Game", 1), "the focus on Game")
                 harness.wait_until(lambda: "active" in states(frame), "the frame active")
                 self.assertEqual([c.name for c in (frame[i] for i in range(frame.childCount))
                                   if "focused" in states(c)], ["Game"])
                 # Once set up it stays, though the flag goes off again.
                 set_status(IsEnabled=False, ScreenReaderEnabled=False)
                 s.x("xdotool", "windowminimize", "--sync", str(s.window))
-                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised again")
+                harness.wait_until(lambda: s.wm_state() == "Iconic", "the window minimised")
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
                 self.assertEqual(self.frame_of(s).childCount, frame.childCount)
                 s.click(EXIT_POINT)
                 self.assertEqual(s.wait_for_exit(), 0)
                 self.assertEqual(s.stderr(), "")
 
+    def test_turned_on_under_a_report_set_up_once_it_closes(self):
+        set_status(IsEnabled=False, ScreenReaderEnabled=False)
+        game = self.game(["Game.exe"], savedata=False)
+        s = self.session(game)
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def on_session_bus():
+            for name in session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                          "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                                          5000, None).unpack()[0]:
+                if name.startswith(":") and session.call_sync(
+                        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                        Gio.DBusCallFlags.NONE, 5000, None).unpack()[0] == s.launcher.pid:
+                    return True
+            return False
+        # Asked, and following the status.
+        harness.wait_until(on_session_bus, "the launcher on the session bus")
+        settle(0.5)
+        s.click(harness.CLEANUP_POINT)
+        report = s.wait_for_report()
+        set_status(IsEnabled=True)
+        settle(0.5)
+        s.dismiss_report(report)
+        frame = self.frame_of(s)
+        self.assertEqual(frame[0].name, "Game")
+        s.click(EXIT_POINT)
+        self.assertEqual(s.wait_for_exit(), 0)
+
     def test_status_answers(self):
         # Answers the desktop's own service does not give apart: on a bus of
         # the test's own, a stand-in answers as given. Either property true
-        # sets up (the bridge then finds no accessibility bus there, and says
-        # nothing); a property of another type, or none, does not.
+        # sets up (on that bus, where the bridge finds no registry of screen
+        # readers, and says nothing); a property of another type, or none,
+        # does not.
         service = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility_status_service.py")
         for properties, loads in [
             ([["IsEnabled", "b", False], ["ScreenReaderEnabled", "b", True]], True),

@@ -133,6 +133,10 @@ int tree() {
              std::to_string(state.vt == VT_I4 ? state.lVal : -1) + " " + std::to_string(x) + " " + std::to_string(y) +
              " " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(idOf(hit)) + " " + actionName +
              "|" + nameOf(g_client, id));
+        BSTR description = nullptr;
+        const bool described = g_client->get_accDescription(child(id), &description) == S_OK && description != nullptr;
+        if (described) line("description " + std::to_string(id) + " " + utf8(description));
+        ::SysFreeString(description);
         VARIANT next;
         ::VariantInit(&next);
         g_client->accNavigate(NAVDIR_NEXT, child(id), &next);

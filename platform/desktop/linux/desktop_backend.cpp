@@ -24,6 +24,7 @@
 #include "platform/desktop/linux/display/desktop_startup.h"
 #include "platform/desktop/linux/display/session_end.h"
 #include "platform/desktop/linux/input/controller_looks.h"
+#include "platform/desktop/linux/input/x11_keys.h"
 #include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/desktop/linux/text/no_font_report.h"
 #include "platform/desktop/linux/report_window.h"
@@ -70,6 +71,18 @@ HeldModifiers heldModifiers(Uint16 held) {
     return {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_ALT) != 0, (held & KMOD_GUI) != 0};
 }
 
+// A screen reader's key listeners, asked about one key.
+class ScreenReaderKeys final : public KeyHandOff::Listeners {
+public:
+    ScreenReaderKeys(DesktopAccessibility* accessibility, const SystemKey& key) : accessibility_(accessibility), key_(key) {}
+    bool listening() const override { return accessibility_ != nullptr && accessibility_->listensToKeys(); }
+    bool offer() override { return accessibility_->offerKey(key_); }
+
+private:
+    DesktopAccessibility* accessibility_;
+    const SystemKey& key_;
+};
+
 }  // namespace
 
 DesktopBackend::DesktopBackend(std::string programName, std::span<const unsigned char> firstPicture,
@@ -107,6 +120,7 @@ void DesktopBackend::failInBox(std::string_view what, const std::string& why) co
 
 DesktopBackend::~DesktopBackend() {
     accessibility_.reset();
+    accessibilityWatch_.reset();
     inputDevices_.reset();
     childEnds_.reset();
     startingOver();
@@ -215,7 +229,7 @@ void DesktopBackend::runEventLoop(Form& form) {
     // Opening the controllers costs start-up time that the first frame need not wait for.
     openGameControllers();
     // Nor does accessibility, which costs nothing until it is on.
-    accessibility_ = DesktopAccessibility::start(form, window_, programName_, title_, accessibilityOffForNow_);
+    accessibilityWatch_ = AccessibilityWatch::start();
     SDL_Event event;
     while (true) {
         // Screen readers' requests first: an action they asked for may start a program to watch.
@@ -272,6 +286,23 @@ void DesktopBackend::openGameControllers() {
     // Each controller plugged in, now or later, arrives as a device added.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (controllersStarted_) inputDevices_.emplace();
+}
+
+// SDL hands over each X event just before the events it makes of it: a key's
+// verdict holds for the key event that follows, and any other X event ends it.
+void DesktopBackend::systemEvent(const SDL_SysWMmsg& message) {
+    lastKey_.reset();
+    const std::optional<SystemKey> key = systemKeyOf(message);
+    if (!key) return;
+    ScreenReaderKeys listeners(accessibility_.get(), *key);
+    const bool acts = key->press ? keyHandOff_.pressed(key->keycode, listeners)
+                                 : keyHandOff_.released(key->keycode, listeners);
+    lastKey_ = LastKey{key->press, acts};
+}
+
+bool DesktopBackend::keyActs(bool press) {
+    const std::optional<LastKey> last = std::exchange(lastKey_, std::nullopt);
+    return !last || last->press != press || last->acts;
 }
 
 void DesktopBackend::key(const SDL_KeyboardEvent& event) {
@@ -333,6 +364,10 @@ void DesktopBackend::handle(const SDL_Event& event) {
         if (inputDevices_->changed()) lastDeviceChange_ = SDL_GetTicks64();
         return;
     }
+    if (accessibilityWatch_ && event.type == accessibilityWatch_->wakeEvent()) {
+        accessibilityAnswered();
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -350,8 +385,13 @@ void DesktopBackend::handle(const SDL_Event& event) {
             }
             return;
         }
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg != nullptr) systemEvent(*event.syswm.msg);
+            return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: key(event.key); return;
+        case SDL_KEYUP:
+            if (keyActs(event.type == SDL_KEYDOWN)) key(event.key);
+            return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -380,18 +420,28 @@ void DesktopBackend::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focusGained();
-                    if (!accessibility_ && accessibilityOffForNow_ && form_ != nullptr)
-                        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
-                                                                     accessibilityOffForNow_);
+                    if (accessibilityWatch_) accessibilityWatch_->askAgain();
                     [[fallthrough]];
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        presses_.focusLost();
+                        keyHandOff_.forget();
+                    }
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     return;
                 default: return;
             }
         default: return;
     }
+}
+
+void DesktopBackend::accessibilityAnswered() {
+    const AccessibilityWatch::Answer answer = accessibilityWatch_->answer();
+    if (answer == AccessibilityWatch::Answer::On && form_ != nullptr)
+        accessibility_ = DesktopAccessibility::start(*form_, window_, programName_, title_,
+                                                     accessibilityWatch_->accessibilityBus());
+    // Its thread has ended: nothing more will come.
+    if (answer == AccessibilityWatch::Answer::On || answer == AccessibilityWatch::Answer::Never) accessibilityWatch_.reset();
 }
 
 // A restored window comes back unpainted, in the window system's own time, and
@@ -437,6 +487,8 @@ void DesktopBackend::showReport(std::string_view title, std::string_view text) {
     // What a pad did while the report was up is no press.
     SDL_FlushEvent(SDL_CONTROLLERBUTTONDOWN);
     dirty_ = true;
+    // The accessibility watch's answer, if it came while the report was up.
+    if (accessibilityWatch_) accessibilityAnswered();
 }
 
 // The loop while a report is up: the main window is drawn as it needs, screen
@@ -458,8 +510,14 @@ void DesktopBackend::runUnderReport(ReportWindow& report) {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(kLongestWait)) == 0) continue;
         switch (event.type) {
             case SDL_QUIT: endUnderReport();
+            // A screen reader hears the report's keys first, as the main window's.
+            case SDL_SYSWMEVENT:
+                if (event.syswm.msg != nullptr) systemEvent(*event.syswm.msg);
+                continue;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (!keyActs(event.type == SDL_KEYDOWN)) continue;
+                [[fallthrough]];
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Each of these names its window in the same place.
@@ -468,7 +526,10 @@ void DesktopBackend::runUnderReport(ReportWindow& report) {
             case SDL_WINDOWEVENT: {
                 const Uint8 change = event.window.event;
                 if (change == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained();
-                if (change == SDL_WINDOWEVENT_FOCUS_LOST) presses_.focusLost();
+                if (change == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    presses_.focusLost();
+                    keyHandOff_.forget();
+                }
                 if (event.window.windowID == reportId) {
                     if (accessibility_ && (change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST))
                         accessibility_->reportFocused(change == SDL_WINDOWEVENT_FOCUS_GAINED);

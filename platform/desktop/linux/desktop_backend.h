@@ -20,6 +20,8 @@
 //  [x] Mouse: releases outside the window.
 //  [x] Keys: Tab, Shift+Tab, the arrows, Home, End, Enter, keypad Enter, Space.
 //  [x] Keys: each acts only when its press was seen while the window had the focus (seen_presses.h).
+//  [x] Keys: each press and release offered first, as the X server told it, to a screen reader that listens to
+//      keys; one it takes does nothing here (key_hand_off.h).
 //  [x] Game controllers: D-pad, left stick and south button, opened once the first frame is up and when plugged in.
 //  [x] Game controllers: read every 16 ms while one is plugged in; looked for as /dev/input changes.
 //  [x] Pictures: JPEG by libjpeg, the rest by SDL_image, each where its decoder reads the header's size.
@@ -32,7 +34,9 @@
 //  [x] Displays: only display drivers opened (X11, Wayland, KMSDRM when named); none, or no answer in 5 s, ends it.
 //  [x] Start watch: a watched program's end wakes the loop at once (child_end_wake.h); no looking in between.
 //  [x] Idle: the loop sleeps until an event, a deadline of the form, a look for a controller, or 5 s (desktop_wake.h).
-//  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h).
+//  [x] Screen readers: the labels as ATK objects over AT-SPI, set up after the first frame (desktop_accessibility.h)
+//      once the session bus, asked off the window's thread, says accessibility is on, or as soon as it comes on
+//      (accessibility_watch.h); nothing a bus does holds the window.
 //  [ ] Text input, pointer motion and wheel events.
 //  [ ] A change of scale while it runs.
 //  [ ] A pad in the report.
@@ -48,9 +52,11 @@
 #include <SDL.h>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/key_hand_off.h"
 #include "platform/runtime/label.h"
 #include "platform/runtime/pad_focus.h"
 #include "platform/runtime/seen_presses.h"
+#include "platform/desktop/linux/accessibility/accessibility_watch.h"
 #include "platform/desktop/linux/accessibility/desktop_accessibility.h"
 #include "platform/desktop/linux/child_end_wake.h"
 #include "platform/desktop/linux/input/input_device_watch.h"
@@ -106,6 +112,10 @@ private:
     bool nextEvent(SDL_Event& event, std::optional<std::chrono::milliseconds> watchFor);
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
+    // An X event as SDL hands it over: a key's is offered to screen readers.
+    void systemEvent(const SDL_SysWMmsg& message);
+    // Whether SDL's key event, made of the last X event, is the window's.
+    bool keyActs(bool press);
     void controller(const SDL_Event& event);
     void openGameControllers();
     void draw();
@@ -160,12 +170,22 @@ private:
 
     SdlText text_;
 
-    // Screen readers' view of the window, once the first frame is up and where
-    // accessibility is on; while the desktop says it is off, asked again as the
-    // window gains the focus (a screen reader started later follows the focus).
+    // Screen readers' view of the window, once the first frame is up and the
+    // watch, off the window's thread, has found accessibility on and its bus
+    // answering; while it is off, the watch follows its changes (or asks
+    // again as the window gains the focus, where the bus will not tell them).
     std::string title_;
+    std::unique_ptr<AccessibilityWatch> accessibilityWatch_;
     std::unique_ptr<DesktopAccessibility> accessibility_;
-    bool accessibilityOffForNow_ = false;
+    void accessibilityAnswered();
+    // Keys screen readers see first: the last X key event's verdict, for the
+    // SDL key event made of it, which follows it.
+    KeyHandOff keyHandOff_;
+    struct LastKey {
+        bool press;
+        bool acts;
+    };
+    std::optional<LastKey> lastKey_;
 };
 
 }  // namespace platform

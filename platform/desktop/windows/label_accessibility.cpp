@@ -149,8 +149,19 @@ public:
         if (isSelf(child)) return standard_->get_accValue(child, value);
         return item(child) != nullptr ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
     }
+    // An item a heading names has the heading as its description, which NVDA
+    // and Narrator read with its name: MSAA has no relations.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
-        return noText(child, text, &IAccessible::get_accDescription);
+        const AccessibleItem* found = isSelf(child) || !connected() ? nullptr : item(child);
+        if (text == nullptr || found == nullptr || found->labelledBy == nullptr)
+            return noText(child, text, &IAccessible::get_accDescription);
+        *text = nullptr;
+        for (const AccessibleItem& heading : *current()) {
+            if (heading.label != found->labelledBy) continue;
+            *text = bstrOf(heading.name);
+            return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (role == nullptr) return E_POINTER;

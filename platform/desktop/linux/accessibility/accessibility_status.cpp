@@ -1,8 +1,5 @@
 #include "platform/desktop/linux/accessibility/accessibility_status.h"
 
-#include <dbus/dbus.h>
-#include <dlfcn.h>
-
 #include <cstring>
 #include <string_view>
 
@@ -10,73 +7,19 @@ namespace platform {
 
 namespace {
 
-// How long the window's loop may wait for the answer: a bus answers in well
-// under a millisecond; one that does not within this is not asked again.
-constexpr int answerMilliseconds = 250;
+constexpr const char* kService = "org.a11y.Bus";
+constexpr const char* kPath = "/org/a11y/bus";
+constexpr const char* kStatus = "org.a11y.Status";
 
-struct DBusLibrary {
-    void (*dbus_error_init)(DBusError*);
-    void (*dbus_error_free)(DBusError*);
-    DBusConnection* (*dbus_connection_open_private)(const char*, DBusError*);
-    void (*dbus_connection_close)(DBusConnection*);
-    void (*dbus_connection_unref)(DBusConnection*);
-    dbus_bool_t (*dbus_connection_send)(DBusConnection*, DBusMessage*, dbus_uint32_t*);
-    DBusMessage* (*dbus_connection_send_with_reply_and_block)(DBusConnection*, DBusMessage*, int, DBusError*);
-    DBusMessage* (*dbus_message_new_method_call)(const char*, const char*, const char*, const char*);
-    dbus_bool_t (*dbus_message_append_args)(DBusMessage*, int, ...);
-    void (*dbus_message_set_auto_start)(DBusMessage*, dbus_bool_t);
-    void (*dbus_message_unref)(DBusMessage*);
-    dbus_bool_t (*dbus_message_iter_init)(DBusMessage*, DBusMessageIter*);
-    int (*dbus_message_iter_get_arg_type)(DBusMessageIter*);
-    void (*dbus_message_iter_recurse)(DBusMessageIter*, DBusMessageIter*);
-    dbus_bool_t (*dbus_message_iter_next)(DBusMessageIter*);
-    void (*dbus_message_iter_get_basic)(DBusMessageIter*, void*);
-};
-
-template <typename Function>
-bool find(void* library, const char* name, Function& function) {
-    void* symbol = ::dlsym(library, name);
-    // A function pointer held as an object pointer, as dlsym gives it.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
+bool isStatusProperty(std::string_view property) {
+    return property == "IsEnabled" || property == "ScreenReaderEnabled";
 }
 
-// Loaded once and kept, as SDL keeps its own; null when missing.
-const DBusLibrary* loadDBus() {
-    static const DBusLibrary* loaded = [] {
-        static DBusLibrary table{};
-        void* library = ::dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return static_cast<const DBusLibrary*>(nullptr);
-        bool found = true;
-#define LAUNCHER_FIND(name) found = find(library, #name, table.name) && found
-        LAUNCHER_FIND(dbus_error_init);
-        LAUNCHER_FIND(dbus_error_free);
-        LAUNCHER_FIND(dbus_connection_open_private);
-        LAUNCHER_FIND(dbus_connection_close);
-        LAUNCHER_FIND(dbus_connection_unref);
-        LAUNCHER_FIND(dbus_connection_send);
-        LAUNCHER_FIND(dbus_connection_send_with_reply_and_block);
-        LAUNCHER_FIND(dbus_message_new_method_call);
-        LAUNCHER_FIND(dbus_message_append_args);
-        LAUNCHER_FIND(dbus_message_set_auto_start);
-        LAUNCHER_FIND(dbus_message_unref);
-        LAUNCHER_FIND(dbus_message_iter_init);
-        LAUNCHER_FIND(dbus_message_iter_get_arg_type);
-        LAUNCHER_FIND(dbus_message_iter_recurse);
-        LAUNCHER_FIND(dbus_message_iter_next);
-        LAUNCHER_FIND(dbus_message_iter_get_basic);
-#undef LAUNCHER_FIND
-        return found ? static_cast<const DBusLibrary*>(&table) : nullptr;
-    }();
-    return loaded;
-}
-
-// The answer to GetAll: a{sv}. Either property true is enough; anything else
-// in it, of any type, is passed over.
-bool eitherOn(const DBusLibrary& dbus, DBusMessage* reply) {
-    DBusMessageIter arguments, entries;
-    if (!dbus.dbus_message_iter_init(reply, &arguments) || dbus.dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY)
-        return false;
+// An a{sv} of properties, at `arguments`. Either property true is enough;
+// anything else in it, of any type, is passed over.
+bool eitherOn(const DBusLibrary& dbus, DBusMessageIter& arguments) {
+    if (dbus.dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY) return false;
+    DBusMessageIter entries;
     dbus.dbus_message_iter_recurse(&arguments, &entries);
     // The service has a handful of properties; a bound against a flood.
     for (int entry = 0; entry < 64 && dbus.dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; ++entry) {
@@ -86,9 +29,7 @@ bool eitherOn(const DBusLibrary& dbus, DBusMessage* reply) {
         if (dbus.dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_STRING) dbus.dbus_message_iter_get_basic(&pair, &name);
         if (name != nullptr && dbus.dbus_message_iter_next(&pair) && dbus.dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_VARIANT) {
             dbus.dbus_message_iter_recurse(&pair, &value);
-            const std::string_view property(name);
-            if ((property == "IsEnabled" || property == "ScreenReaderEnabled") &&
-                dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN) {
+            if (isStatusProperty(name) && dbus.dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN) {
                 dbus_bool_t on = FALSE;
                 dbus.dbus_message_iter_get_basic(&value, &on);
                 if (on) return true;
@@ -99,59 +40,125 @@ bool eitherOn(const DBusLibrary& dbus, DBusMessage* reply) {
     return false;
 }
 
-AccessibilityStatus ask(const DBusLibrary& dbus, DBusConnection* connection) {
-    // A bus takes no call before the greeting; its answer is not waited for,
-    // the call's own answer comes after it.
-    DBusMessage* hello = dbus.dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                           "org.freedesktop.DBus", "Hello");
-    if (hello == nullptr) return AccessibilityStatus::Unanswered;
-    const bool greeted = dbus.dbus_connection_send(connection, hello, nullptr);
-    dbus.dbus_message_unref(hello);
-    if (!greeted) return AccessibilityStatus::Unanswered;
+// A call to the service, never starting it: where it is not running, no
+// screen reader is either (one starts it).
+DBusMessage* serviceCall(const DBusLibrary& dbus, const char* interface, const char* method) {
+    DBusMessage* call = dbus.dbus_message_new_method_call(kService, kPath, interface, method);
+    if (call != nullptr) dbus.dbus_message_set_auto_start(call, FALSE);
+    return call;
+}
 
-    DBusMessage* call = dbus.dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
-                                                          "org.freedesktop.DBus.Properties", "GetAll");
-    if (call == nullptr) return AccessibilityStatus::Unanswered;
-    const char* interface = "org.a11y.Status";
-    if (!dbus.dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID)) {
-        dbus.dbus_message_unref(call);
-        return AccessibilityStatus::Unanswered;
-    }
-    // Not started for this question: where the service is not running, no
-    // screen reader is either (one starts it), and the window asks again later.
-    dbus.dbus_message_set_auto_start(call, FALSE);
-    DBusError error;
-    dbus.dbus_error_init(&error);
-    DBusMessage* reply = dbus.dbus_connection_send_with_reply_and_block(connection, call, answerMilliseconds, &error);
+// The answer to a call made here, or null when there was none in time.
+DBusMessage* answer(const DBusLibrary& dbus, BusConnection& bus, DBusMessage* call,
+                    BusConnection::Clock::time_point deadline) {
+    if (call == nullptr) return nullptr;
+    DBusMessage* reply = bus.call(call, deadline);
     dbus.dbus_message_unref(call);
-    if (reply == nullptr) {
-        // The bus answered for a service it does not have (or refused): off for now.
-        const bool answered = error.name != nullptr && std::strcmp(error.name, DBUS_ERROR_NO_REPLY) != 0 &&
-                              std::strcmp(error.name, DBUS_ERROR_DISCONNECTED) != 0 &&
-                              std::strcmp(error.name, DBUS_ERROR_TIMEOUT) != 0;
-        dbus.dbus_error_free(&error);
-        return answered ? AccessibilityStatus::Off : AccessibilityStatus::Unanswered;
+    return reply;
+}
+
+bool addMatch(const DBusLibrary& dbus, BusConnection& bus, const char* rule, BusConnection::Clock::time_point deadline,
+             bool& answered) {
+    DBusMessage* call = dbus.dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                          "org.freedesktop.DBus", "AddMatch");
+    if (call != nullptr && !dbus.dbus_message_append_args(call, DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID)) {
+        dbus.dbus_message_unref(call);
+        call = nullptr;
     }
-    const bool on = eitherOn(dbus, reply);
-    dbus.dbus_message_unref(reply);
-    return on ? AccessibilityStatus::On : AccessibilityStatus::Off;
+    DBusMessage* reply = answer(dbus, bus, call, deadline);
+    answered = reply != nullptr;
+    const bool taken = answered && dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+    if (reply != nullptr) dbus.dbus_message_unref(reply);
+    return taken;
 }
 
 }  // namespace
 
-AccessibilityStatus askAccessibilityStatus(const char* sessionBusAddress) {
-    if (sessionBusAddress == nullptr || *sessionBusAddress == '\0') return AccessibilityStatus::Unanswered;
-    const DBusLibrary* dbus = loadDBus();
-    if (dbus == nullptr) return AccessibilityStatus::Unanswered;
-    DBusError error;
-    dbus->dbus_error_init(&error);
-    DBusConnection* connection = dbus->dbus_connection_open_private(sessionBusAddress, &error);
-    dbus->dbus_error_free(&error);
-    if (connection == nullptr) return AccessibilityStatus::Unanswered;
-    const AccessibilityStatus status = ask(*dbus, connection);
-    dbus->dbus_connection_close(connection);
-    dbus->dbus_connection_unref(connection);
-    return status;
+AccessibilityStatus askAccessibilityStatus(const DBusLibrary& dbus, BusConnection& session,
+                                           BusConnection::Clock::time_point deadline) {
+    DBusMessage* call = serviceCall(dbus, "org.freedesktop.DBus.Properties", "GetAll");
+    const char* interface = kStatus;
+    if (call != nullptr && !dbus.dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID)) {
+        dbus.dbus_message_unref(call);
+        call = nullptr;
+    }
+    DBusMessage* reply = answer(dbus, session, call, deadline);
+    if (reply == nullptr) return AccessibilityStatus::Unanswered;
+    // An error is the bus's answer for a service it does not have (or refused): off for now.
+    bool on = false;
+    DBusMessageIter arguments;
+    if (dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus.dbus_message_iter_init(reply, &arguments))
+        on = eitherOn(dbus, arguments);
+    dbus.dbus_message_unref(reply);
+    return on ? AccessibilityStatus::On : AccessibilityStatus::Off;
+}
+
+std::optional<std::string> askAccessibilityBus(const DBusLibrary& dbus, BusConnection& session,
+                                               BusConnection::Clock::time_point deadline) {
+    DBusMessage* reply = answer(dbus, session, serviceCall(dbus, kService, "GetAddress"), deadline);
+    if (reply == nullptr) return std::nullopt;
+    std::optional<std::string> address;
+    DBusMessageIter arguments;
+    if (dbus.dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus.dbus_message_iter_init(reply, &arguments) &&
+        dbus.dbus_message_iter_get_arg_type(&arguments) == DBUS_TYPE_STRING) {
+        const char* text = nullptr;
+        dbus.dbus_message_iter_get_basic(&arguments, &text);
+        if (text != nullptr && *text != '\0') address = text;
+    }
+    dbus.dbus_message_unref(reply);
+    return address;
+}
+
+Following followAccessibilityStatus(const DBusLibrary& dbus, BusConnection& session,
+                                    BusConnection::Clock::time_point deadline) {
+    bool answered = false;
+    const bool changes = addMatch(dbus, session,
+                                 "type='signal',sender='org.a11y.Bus',path='/org/a11y/bus',"
+                                 "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
+                                 "arg0='org.a11y.Status'",
+                                 deadline, answered);
+    if (!answered) return Following::Unanswered;
+    const bool starts = changes && addMatch(dbus, session,
+                                           "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                                           "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                                           "arg0='org.a11y.Bus'",
+                                           deadline, answered);
+    if (!answered) return Following::Unanswered;
+    return starts ? Following::Yes : Following::Refused;
+}
+
+StatusNews statusNews(const DBusLibrary& dbus, DBusMessage* message) {
+    DBusMessageIter arguments;
+    if (!dbus.dbus_message_iter_init(message, &arguments) || dbus.dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_STRING)
+        return StatusNews::None;
+    const char* first = nullptr;
+    dbus.dbus_message_iter_get_basic(&arguments, &first);
+    if (first == nullptr) return StatusNews::None;
+    if (dbus.dbus_message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged")) {
+        // (name, old owner, new owner): a new owner is the service started.
+        const char* owner = nullptr;
+        if (std::strcmp(first, kService) != 0 || !dbus.dbus_message_iter_next(&arguments) ||
+            !dbus.dbus_message_iter_next(&arguments) || dbus.dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_STRING)
+            return StatusNews::None;
+        dbus.dbus_message_iter_get_basic(&arguments, &owner);
+        return owner != nullptr && *owner != '\0' ? StatusNews::AskAgain : StatusNews::None;
+    }
+    if (!dbus.dbus_message_is_signal(message, "org.freedesktop.DBus.Properties", "PropertiesChanged") ||
+        std::strcmp(first, kStatus) != 0 || !dbus.dbus_message_iter_next(&arguments))
+        return StatusNews::None;
+    if (eitherOn(dbus, arguments)) return StatusNews::On;
+    // (interface, changed, invalidated): a property said changed without its value.
+    if (!dbus.dbus_message_iter_next(&arguments) || dbus.dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY)
+        return StatusNews::None;
+    DBusMessageIter names;
+    dbus.dbus_message_iter_recurse(&arguments, &names);
+    for (int name = 0; name < 64 && dbus.dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING; ++name) {
+        const char* property = nullptr;
+        dbus.dbus_message_iter_get_basic(&names, &property);
+        if (property != nullptr && isStatusProperty(property)) return StatusNews::AskAgain;
+        if (!dbus.dbus_message_iter_next(&names)) break;
+    }
+    return StatusNews::None;
 }
 
 }  // namespace platform

@@ -57,6 +57,8 @@ AtkLibrary load() {
     LAUNCHER_FIND(atk, atk_object_notify_state_change);
     LAUNCHER_FIND(atk, atk_state_set_new);
     LAUNCHER_FIND(atk, atk_state_set_add_state);
+    LAUNCHER_FIND(atk, atk_relation_set_new);
+    LAUNCHER_FIND(atk, atk_relation_set_add_relation_by_type);
     LAUNCHER_FIND(bridge, atk_bridge_adaptor_init);
 #undef LAUNCHER_FIND
     if (!found) table.atk_bridge_adaptor_init = nullptr;

@@ -45,6 +45,8 @@ struct AtkLibrary {
     void (*atk_object_notify_state_change)(AtkObject*, AtkState, gboolean);
     AtkStateSet* (*atk_state_set_new)();
     gboolean (*atk_state_set_add_state)(AtkStateSet*, AtkStateType);
+    AtkRelationSet* (*atk_relation_set_new)();
+    void (*atk_relation_set_add_relation_by_type)(AtkRelationSet*, AtkRelationType, AtkObject*);
     // the bridge
     int (*atk_bridge_adaptor_init)(int*, char***);
 };

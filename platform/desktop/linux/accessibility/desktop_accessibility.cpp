@@ -15,9 +15,9 @@
 #include "platform/runtime/accessible_items.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/utf8.h"
-#include "platform/desktop/linux/accessibility/accessibility_status.h"
 #include "platform/desktop/linux/accessibility/atk_library.h"
 #include "platform/desktop/linux/descriptor_watch.h"
+#include "platform/desktop/linux/input/x11_keys.h"
 
 namespace platform {
 
@@ -34,18 +34,6 @@ struct Object {
     const Label* label;  // compared, never followed: the label may be gone
     gboolean gone;
 };
-
-// Whether to set up: an accessibility bus named outright is asked for as it
-// is; otherwise the session bus's accessibility service must say that
-// accessibility is on. Without either bus nothing is loaded.
-AccessibilityStatus wanted() {
-    const char* accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility != nullptr && *accessibility != '\0') return AccessibilityStatus::On;
-    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session == nullptr || *session == '\0' || std::string_view(session) == "disabled:")
-        return AccessibilityStatus::Unanswered;
-    return askAccessibilityStatus(session);
-}
 
 bool refusedByEnvironment() {
     const char* off = std::getenv("NO_AT_BRIDGE");
@@ -117,6 +105,15 @@ struct DesktopAccessibility::State {
     };
     std::map<guint, Listener> listeners;
     guint nextListener = 1;
+    bool greetingDue = false;
+    // The bridge's key event listeners, offered every key before the window
+    // acts on it.
+    struct KeyListener {
+        AtkKeySnoopFunc listener;
+        gpointer data;
+    };
+    std::map<guint, KeyListener> keyListeners;
+    guint nextKeyListener = 1;
 
     const std::vector<AccessibleItem>& current() {
         if (itemsStale) {
@@ -150,6 +147,12 @@ struct DesktopAccessibility::State {
             found = children.emplace(item.label, Child{object, validUtf8(item.name)}).first;
         }
         return found->second.object;
+    }
+    // The object of a label among the items now, or null.
+    AtkObject* objectOfLabel(const Label* label) {
+        current();
+        const auto found = placeOf.find(label);
+        return found != placeOf.end() ? objectFor(items[found->second]) : nullptr;
     }
     void tellChanges();
 };
@@ -279,6 +282,23 @@ AtkStateSet* statesOf(AtkObject* accessible) {
     return states;
 }
 
+// The heading and the item it names, each pointing at the other, so that a
+// screen reader says the heading with the item.
+AtkRelationSet* relationsOf(AtkObject* accessible) {
+    const AtkLibrary& atk = state->atk;
+    AtkRelationSet* relations = atk.atk_relation_set_new();
+    const Object* object = objectOf(accessible);
+    const AccessibleItem* item = object->kind == Kind::Label ? state->itemOf(object) : nullptr;
+    if (item == nullptr) return relations;
+    const Label* labelledBy = item->labelledBy;
+    const Label* labelFor = item->labelFor;
+    if (AtkObject* heading = labelledBy != nullptr ? state->objectOfLabel(labelledBy) : nullptr)
+        atk.atk_relation_set_add_relation_by_type(relations, ATK_RELATION_LABELLED_BY, heading);
+    if (AtkObject* named = labelFor != nullptr ? state->objectOfLabel(labelFor) : nullptr)
+        atk.atk_relation_set_add_relation_by_type(relations, ATK_RELATION_LABEL_FOR, named);
+    return relations;
+}
+
 void initialiseObjectClass(gpointer klass, gpointer) {
     auto* objects = static_cast<AtkObjectClass*>(klass);
     objects->get_name = nameOf;
@@ -288,6 +308,7 @@ void initialiseObjectClass(gpointer klass, gpointer) {
     objects->get_index_in_parent = indexInParent;
     objects->get_role = roleOf;
     objects->ref_state_set = statesOf;
+    objects->ref_relation_set = relationsOf;
 }
 
 // Extents in the screen's pixels, or the window's (the frame's, which is the
@@ -433,6 +454,8 @@ guint addListener(GSignalEmissionHook listener, const gchar* eventType) {
     const guint signal = atk.g_signal_lookup(signalName.c_str(), type);
     if (signal == 0) return 0;
     const gulong hook = atk.g_signal_add_emission_hook(signal, 0, listener, nullptr, nullptr);
+    // A screen reader has come to listen: it is greeted.
+    if (state->listeners.empty()) state->greetingDue = true;
     const guint id = state->nextListener++;
     state->listeners.emplace(id, DesktopAccessibility::State::Listener{signal, hook});
     return id;
@@ -445,8 +468,20 @@ void removeListener(guint id) {
     state->listeners.erase(found);
 }
 
-guint addKeyListener(AtkKeySnoopFunc, gpointer) { return 0; }
-void removeKeyListener(guint) {}
+// SDL hands over the X server's own events only while a screen reader
+// listens to keys: otherwise keys cost nothing more than they always did.
+guint addKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+    if (state == nullptr || listener == nullptr) return 0;
+    const guint id = state->nextKeyListener++;
+    state->keyListeners.emplace(id, DesktopAccessibility::State::KeyListener{listener, data});
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return id;
+}
+
+void removeKeyListener(guint id) {
+    if (state == nullptr || state->keyListeners.erase(id) == 0) return;
+    if (state->keyListeners.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
 
 void silence(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 GLogWriterOutput silenceStructured(GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; }
@@ -488,6 +523,16 @@ void DesktopAccessibility::State::tellChanges() {
         atk.g_object_notify(reinterpret_cast<GObject*>(found->second.object), "accessible-name");
     }
     renamed.clear();
+    // A screen reader that has just come hears the window and its focus, as
+    // if the window had just gained the focus; where it has not the focus, it
+    // hears them as it gains it.
+    if (greetingDue) {
+        greetingDue = false;
+        if (focused) {
+            toldActive = false;
+            toldFocus = nullptr;
+        }
+    }
     if (toldActive != focused) {
         toldActive = focused;
         atk.atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, focused);
@@ -505,12 +550,9 @@ void DesktopAccessibility::State::tellChanges() {
 
 std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SDL_Window* window,
                                                                   const std::string& programName,
-                                                                  const std::string& title, bool& offForNow) {
-    offForNow = false;
+                                                                  const std::string& title,
+                                                                  const std::string& accessibilityBus) {
     if (state != nullptr || refusedByEnvironment()) return nullptr;
-    const AccessibilityStatus status = wanted();
-    offForNow = status == AccessibilityStatus::Off;
-    if (status != AccessibilityStatus::On) return nullptr;
     const AtkLibrary* atk = loadAtkLibrary();
     if (atk == nullptr) return nullptr;
     const Uint32 wake = SDL_RegisterEvents(1);
@@ -562,12 +604,24 @@ std::unique_ptr<DesktopAccessibility> DesktopAccessibility::start(Form& form, SD
     owned->application = owned->make(Kind::Application, nullptr);
     owned->frame = owned->make(Kind::Frame, nullptr);
     owned->focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    owned->toldActive = owned->focused;
-    for (const AccessibleItem& item : owned->current()) {
-        owned->toldLabels.push_back(item.label);
-        if (item.focused) owned->toldFocus = item.label;
+    // Nothing is told of the window's focus yet: it is told once the bridge
+    // listens (greeted).
+    for (const AccessibleItem& item : owned->current()) owned->toldLabels.push_back(item.label);
+    // The bridge finds its bus as the watch found it, not by asking the session
+    // bus again on this thread.
+    const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("AT_SPI_BUS_ADDRESS", accessibilityBus.c_str(), 1);
+    const int initialised = atk->atk_bridge_adaptor_init(nullptr, nullptr);
+    // The programs the launcher starts get the environment it was given.
+    if (before) {
+        ::setenv("AT_SPI_BUS_ADDRESS", before->c_str(), 1);
+    } else {
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
     }
-    if (atk->atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    if (initialised != 0) {
+        owned->keyListeners.clear();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         state = nullptr;
         // The objects stay: the type system keeps their classes for the run.
         return nullptr;
@@ -580,7 +634,38 @@ DesktopAccessibility::DesktopAccessibility(std::unique_ptr<State> owned) : state
 // The bridge stays up until the program ends; only the wake's thread is ended.
 DesktopAccessibility::~DesktopAccessibility() {
     state_->watch.stop();
+    if (!state_->keyListeners.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     state = nullptr;
+}
+
+bool DesktopAccessibility::listensToKeys() const { return !state_->keyListeners.empty(); }
+
+bool DesktopAccessibility::offerKey(const SystemKey& key) {
+    State& s = *state_;
+    // The bridge waits for its answer on a loop of its own, reading its
+    // connections there: the watch stands aside, and is set up anew at the
+    // next serve. What it dispatches meanwhile is answered, and an action
+    // asked for is only queued, as at any time.
+    s.watch.stop();
+    s.prepared = false;
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = static_cast<guint>(key.keysym);
+    event.length = static_cast<gint>(key.text.size());
+    std::string name = key.name;
+    event.string = name.data();
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    // Every listener hears it, as toolkits do; a listener may go while others
+    // decide, so they are taken as they were.
+    const std::map<guint, State::KeyListener> listeners = s.keyListeners;
+    bool taken = false;
+    for (const auto& [id, listener] : listeners) {
+        if (!s.keyListeners.contains(id)) continue;
+        taken = listener.listener(&event, listener.data) != 0 || taken;
+    }
+    return taken;
 }
 
 Uint32 DesktopAccessibility::wakeEvent() const { return state_->wakeType; }

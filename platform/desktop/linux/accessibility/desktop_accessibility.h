@@ -20,19 +20,24 @@
 //   button, whose "click" closes it;
 // - events: focused as the focus moves or the window gains or loses the focus,
 //   active on the frame, accessible-name when a caption changes,
-//   children-changed when labels come or go.
+//   children-changed when labels come or go; a screen reader that comes to
+//   listen while the window has the focus is told the window's activation and
+//   its focus, as if it had just gained it (what it says as a window appears);
+// - key event listeners: every key press and release the X server sends the
+//   window, offered to them before the window acts on it (key_hand_off.h);
+// - relations: the heading labels the item after it, which it is the label of.
 // Lacks:
-// - key event listeners; grabbing the focus from a screen reader;
+// - grabbing the focus from a screen reader;
 // - text, bounds-changed events (a screen reader asks for a box when it needs
 //   one).
 //
 // Everything runs on the window's thread. The GLib main context that the
 // bridge's connections live on is served by the window's loop: a
 // DescriptorWatch waits on its descriptors and wakes the loop, which then
-// dispatches it. Set up only where an accessibility bus is named in the
-// environment or the session bus says accessibility is on
-// (accessibility_status.h), and said nothing about when it cannot be: the
-// libraries' own messages are silenced.
+// dispatches it. Set up only once an accessibility bus has been found and
+// checked off the window's thread (accessibility_watch.h): the bridge's own
+// connect and greeting on this thread wait without a bound. Nothing is said
+// when it cannot be set up: the libraries' own messages are silenced.
 
 #include <memory>
 #include <string>
@@ -44,14 +49,14 @@
 namespace platform {
 
 class Form;
+struct SystemKey;
 
 class DesktopAccessibility {
 public:
-    // Null, having loaded nothing, when no bus is named or accessibility is
-    // off; null too when the libraries are missing or the bridge finds no
-    // accessibility bus. offForNow: it was off, and may be asked again later.
+    // On the accessibility bus at that address; null when the libraries are
+    // missing, the environment refuses the bridge, or the bridge does not set up.
     static std::unique_ptr<DesktopAccessibility> start(Form& form, SDL_Window* window, const std::string& programName,
-                                                       const std::string& title, bool& offForNow);
+                                                       const std::string& title, const std::string& accessibilityBus);
     ~DesktopAccessibility();
     DesktopAccessibility(const DesktopAccessibility&) = delete;
     DesktopAccessibility& operator=(const DesktopAccessibility&) = delete;
@@ -76,6 +81,12 @@ public:
     void reportClosed();
     // Whether a screen reader pressed OK since last asked.
     bool takeReportDismissal();
+    // Whether a screen reader listens to keys now.
+    bool listensToKeys() const;
+    // Offers the key to the listeners; true when one of them took it. The
+    // bridge waits for their answer at most as long as it allows, and counts
+    // no answer as not taken.
+    bool offerKey(const SystemKey& key);
 
     struct State;
 

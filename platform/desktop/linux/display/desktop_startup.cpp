@@ -96,18 +96,15 @@ DesktopStartup startDesktop(const std::string& programName, SdlText& text, std::
     auto fontSetUp = std::make_shared<FontSetUp>();
     {
         // Nothing here reads typed text, so the window system's compose table,
-        // whose parsing takes most of SDL_Init's time, is left unread. With no
-        // session bus named, D-Bus would fork a helper to look for one, for
-        // input methods and screen savers this window never uses: it is told
-        // there is none, and nothing forks beside the threads below. A bus
-        // that is named is left alone: D-Bus keeps the first address it reads
-        // for the whole run, and screen readers reach the window through it
-        // (desktop_accessibility.h).
+        // whose parsing takes most of SDL_Init's time, is left unread. SDL's
+        // connection to the session bus serves input methods and the screen
+        // saver's hold, which this window never uses, and its set-up waits on
+        // the bus without a bound (with none named, D-Bus would fork a helper
+        // to look for one): SDL is told there is none. The launcher's own
+        // questions to the bus are bounded, and off the window's thread
+        // (accessibility_watch.h).
         const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
-        std::optional<EnvironmentOverride> noBusSearch;
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-            noBusSearch.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        }
+        const EnvironmentOverride noSessionBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         // Fontconfig's set-up, the first picture's decoding and the reading
         // of the desktop's scale take as long as SDL_Init and need nothing
         // from it, so they run beside it. The threads end here, before the
