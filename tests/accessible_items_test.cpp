@@ -204,12 +204,19 @@ TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhereNoClickCouldGo) {
     form->ExitSet.setVisible(false);
     EXPECT_FALSE(platform::doDefaultAction(*form, form->ExitSet));
     form->ExitSet.setVisible(true);
-    // Under a report, the request is refused, not kept for later.
-    bool refused = false;
-    backend.duringReport = [&] { refused = !platform::doDefaultAction(*form, form->ExitSet); };
+    // Under a report, the request is refused, not kept for later. The form
+    // holds the report up, and the backends' bridges ask it.
+    EXPECT_FALSE(form->reporting());
+    bool refused = false, reporting = false;
+    backend.duringReport = [&] {
+        reporting = form->reporting();
+        refused = !platform::doDefaultAction(*form, form->ExitSet);
+    };
     fs::remove_all(home / "Savedata");
     click(form->Label3);
     backend.duringReport = nullptr;
+    EXPECT_TRUE(reporting);
+    EXPECT_FALSE(form->reporting());
     EXPECT_TRUE(refused);
     EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch");
     EXPECT_EQ(backend.reports.size(), 1u);

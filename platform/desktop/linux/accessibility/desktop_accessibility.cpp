@@ -407,8 +407,9 @@ gboolean doAction(AtkAction* action, gint index) {
         SDL_PushEvent(&wake);
         return TRUE;
     }
-    // While a report is up, a press on the window is refused as it comes.
-    if (index != 0 || state->report || !acts(action)) return FALSE;
+    // While the form's report is up, a press on the window is refused as it
+    // comes: the form holds whether it is up, this bridge only asks.
+    if (index != 0 || state->form.reporting() || !acts(action)) return FALSE;
     state->actions.push_back(objectOf(action)->label);
     SDL_Event wake{};
     wake.type = state->wakeType;
