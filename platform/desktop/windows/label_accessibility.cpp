@@ -284,7 +284,7 @@ public:
         const std::vector<Label*>& made = form()->labels();
         std::ptrdiff_t top = -1;
         for (std::size_t i = 0; i < items->size(); ++i) {
-            const PixelBox& box = (*items)[i].box;
+            const ItemBox& box = (*items)[i].box;
             if (point.x < box.x || point.x >= box.x + box.width || point.y < box.y || point.y >= box.y + box.height)
                 continue;
             const std::ptrdiff_t order = std::find(made.begin(), made.end(), (*items)[i].label) - made.begin();

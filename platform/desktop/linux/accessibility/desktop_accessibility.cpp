@@ -376,7 +376,7 @@ AtkObject* childAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType co
     }
     const std::vector<AccessibleItem>& items = state->current();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const PixelBox& box = it->box;
+        const ItemBox& box = it->box;
         if (x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height)
             return static_cast<AtkObject*>((state->atk.g_object_ref)(state->objectFor(*it)));
     }
