@@ -7,7 +7,7 @@ import re
 
 import harness
 import wine_harness
-from harness import label_point, settle
+from harness import label_point
 from wine_harness import windows_path
 
 
@@ -29,6 +29,7 @@ class LinuxLauncherWithWineTest(wine_harness.TestCase):
             self.assertEqual(record["module"], windows_path(game.file(name)), record)
             self.assertEqual(record["cwd"], windows_path(game.path), record)
             self.assertEqual(record["argc"], "1", record)
+        s.wait_until_caught_up()
         self.assertEqual(s.reports(), [])
         self.assertTrue(s.running())
 
@@ -49,8 +50,8 @@ class LinuxLauncherWithWineTest(wine_harness.TestCase):
         self.assertRegex(s.stderr(), r"Wine could not start %s: /\S*wine ended at once with exit status 3"
                          % re.escape(game.file("Broken.exe")))
         s.dismiss_report(report)
-        settle()
-        self.assertEqual(s.wm_state(), "Normal", "the window is back")
+        harness.wait_until(lambda: s.wm_state() == "Normal", "the window back")
+        s.wait_until_caught_up()
         self.assertTrue(s.running())
 
 

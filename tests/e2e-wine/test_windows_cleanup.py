@@ -7,7 +7,7 @@ import os
 
 import harness
 import wine_harness
-from harness import CLEANUP_POINT, settle
+from harness import CLEANUP_POINT
 
 
 class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
@@ -27,7 +27,7 @@ class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
         self.assertTrue(os.path.exists(game.file("Savedata/Default1.msn")))
         self.assertTrue(os.path.exists(game.file("Savedata/Default2.msn")))
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         self.assertTrue(s.running())
         self.assertEqual(s.wm_state(), "Normal")
 
@@ -73,7 +73,7 @@ class WindowsReadOnlyCleanupTest(wine_harness.TestCase):
         with open(game.file("Savedata/Keep.msn"), "rb") as f:
             self.assertEqual(f.read(), b"mine")
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         self.assertTrue(s.running())
 
 

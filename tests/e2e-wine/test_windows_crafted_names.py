@@ -34,7 +34,7 @@ class WindowsCraftedNamesTest(wine_harness.TestCase):
         s.click(CLEANUP_POINT)
         harness.wait_until(lambda: not os.path.exists(game.file("Savedata/Default1.msn")),
                            "the default mission file to go")
-        harness.settle()
+        s.wait_until_caught_up()
         with open(victim, "rb") as f:
             self.assertEqual(f.read(), b"keep me")
         self.assertTrue(os.path.exists(game.file("Savedata/Default\\..\\..\\victim.msn")))

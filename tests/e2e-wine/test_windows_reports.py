@@ -3,7 +3,7 @@ cannot run is reported with the system's own reason, and the launcher goes on.""
 
 import harness
 import wine_harness
-from harness import label_point, settle
+from harness import label_point
 
 
 class WindowsReportTest(wine_harness.TestCase):
@@ -20,7 +20,7 @@ class WindowsReportTest(wine_harness.TestCase):
         self.assertNotIn("system error", detail, "the system's message, not its number")
         self.assertNotIn("%1", detail, "the file's name in the message's place for it")
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(s.wm_state(), "Normal", "the routine followed a start that failed")
 
         s.click(label_point(1))

@@ -7,11 +7,11 @@ the events a screen reader follows; and no action under a report."""
 
 import os
 import subprocess
-import time
+import threading
 
 import harness
 import wine_harness
-from harness import BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXITSET_AT, MINIMISE_AT, label_place, settle
+from harness import BACKGROUND_POINTS, CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXITSET_AT, MINIMISE_AT, label_place
 from test_keyboard import press_keys
 
 PROGRAMS = ["Alpha.exe", "Beta.exe", "Gamma.exe"]
@@ -87,37 +87,71 @@ def hit_test(s, window_point):
 
 class Listener:
     """The client with its event hook set on the launcher's window: `watch`,
-    or `do CHILD` for a default action first; its lines once it has ended."""
+    or `do CHILD` for a default action first. It prints each line as it comes;
+    a test waits for the lines it expects, then ends it."""
 
-    def __init__(self, s, *command, seconds=3):
+    def __init__(self, s, *command):
         self.process = subprocess.Popen(
             ["wine", wine_harness.Wine.msaa_client, harness.WINDOW_TITLE] + [str(c) for c in command]
-            + [str(int(seconds * 1000))], env=client_env(s), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            + [str(int(harness.WAIT * 1000))], env=client_env(s), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         first = self.process.stdout.readline().decode("utf-8").strip()
         assert first == "ready", "the client's hook is not set: %r" % first
+        self.received = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.process.stdout:
+            self.received.append(raw.decode("utf-8").rstrip("\r\n"))
 
     def lines(self):
-        out, _ = self.process.communicate(timeout=60)
-        assert self.process.returncode == 0, "the client failed (%d)" % self.process.returncode
-        return out.decode("utf-8").splitlines()
+        return list(self.received)
+
+    def wait_for(self, found, what):
+        """Waits until found(lines) holds for the lines so far; returns them."""
+        try:
+            harness.wait_until(lambda: found(self.lines()), what)
+        except AssertionError as failure:
+            raise AssertionError("%s; the client's lines: %r" % (failure, self.lines())) from None
+        return self.lines()
+
+    def close(self):
+        """Ends the client; returns every line it gave."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=60)
+        self.reader.join(timeout=60)
+        return self.lines()
 
     def events(self, kind):
-        """(child, name) of each event of a kind, in order."""
-        found = []
-        for line in self.lines():
-            parts = line.split(" ", 3)
-            if parts[0] == "event" and parts[1] == kind:
-                found.append((int(parts[2]), parts[3] if len(parts) > 3 else ""))
-        return found
+        """(child, name) of each event of a kind come so far, in order."""
+        return events_of(self.lines(), kind)
 
 
-def do_default_action(s, children, seconds=1.5):
-    """The default action of a child, or of each of a list ("3,1"); their
-    HRESULTs and the events that followed."""
-    listener = Listener(s, "do", children, seconds=seconds)
-    lines = listener.lines()
-    done = [line.split(" ")[1] for line in lines if line.startswith("done ")]
-    return done, lines
+def events_of(lines, kind):
+    found = []
+    for line in lines:
+        parts = line.split(" ", 3)
+        if parts[0] == "event" and parts[1] == kind:
+            found.append((int(parts[2]), parts[3] if len(parts) > 3 else ""))
+    return found
+
+
+def done_of(lines):
+    return [line.split(" ")[1] for line in lines if line.startswith("done ")]
+
+
+def do_default_action(s, children, then=()):
+    """The default action of a child, or of each of a list ("3,1"): their
+    HRESULTs, and the lines that came until each of `then` had."""
+    listener = Listener(s, "do", children)
+    count = len(str(children).split(","))
+    try:
+        lines = listener.wait_for(lambda lines: len(done_of(lines)) == count and all(line in lines for line in then),
+                                  "the actions' results" + (" and %r" % (list(then),) if then else ""))
+    finally:
+        listener.close()
+    return done_of(lines), lines
 
 
 class WindowsScreenReaderTest(wine_harness.TestCase):
@@ -204,52 +238,56 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         s = self.session(game)
         # The routine cycles, and a listener out of the launcher's process is
         # told of the new name.
-        done, lines = do_default_action(s, EXITSET_CHILD)
+        # Its box follows its caption.
+        done, lines = do_default_action(s, EXITSET_CHILD, then=["event namechange %d Just launch" % EXITSET_CHILD,
+                                                                 "event reorder 0 OXR Filemanager"])
         self.assertEqual(done, ["0x00000000"])
-        self.assertIn("event namechange %d Just launch" % EXITSET_CHILD, lines)
-        self.assertIn("event reorder 0 OXR Filemanager", lines, "its box follows its caption")
         self.assertEqual(read_tree(s)["children"][EXITSET_CHILD - 1]["name"], "Just launch")
 
         # A program label starts its program; under "Just launch" the window stays.
         done, _ = do_default_action(s, 2)
         self.assertEqual(done, ["0x00000000"])
         self.assertRecordedStart(game.wait_for_records(1)[0], game, "Beta.exe")
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(s.wm_state(), "Normal")
 
         # Static text has no action.
-        done, _ = do_default_action(s, EXITSET_CHILD - 1, seconds=0.2)
+        done, _ = do_default_action(s, EXITSET_CHILD - 1)
         self.assertEqual(done, [DISP_E_MEMBERNOTFOUND])
 
         # EXIT ends the launcher. The answer is sent by the system's RPC thread
         # after the action was posted, so a launcher quick to end can be gone
         # before it is: the client then hears of a server that went away.
-        done, _ = do_default_action(s, len(CHILDREN), seconds=0.2)
+        done, _ = do_default_action(s, len(CHILDREN))
         self.assertEqual(len(done), 1, done)
         self.assertIn(done[0], ["0x00000000"] + SERVER_GONE)
         self.assertEqual(s.wait_for_exit(), 0)
 
     def test_focus_events_follow_the_keyboard(self):
         s = self.session(self.game(PROGRAMS))
-        listener = Listener(s, "watch", seconds=4)
+        listener = Listener(s, "watch")
+        self.addCleanup(listener.close)
         press_keys(s, "Home")  # shows the focus where it stands
         press_keys(s, "Tab", "Tab")
         press_keys(s, "shift+Tab")
-        time.sleep(0.5)
-        focus = listener.events("focus")
-        self.assertEqual([event for event in focus if event[0] != 0][-3:], [(2, "Beta"), (3, "Gamma"), (2, "Beta")])
         tree = read_tree(s)
         self.assertEqual(tree["focus"], 2)
         self.assertEqual([c["id"] for c in tree["children"] if c["state"] & STATE_FOCUSED], [2])
+        # Then two keys more, whose events come after any the first ones brought.
+        press_keys(s, "Tab", "shift+Tab")
+        def heard():
+            return [event for event in listener.events("focus") if event[0] != 0]
+        listener.wait_for(lambda _: heard()[-2:] == [(3, "Gamma"), (2, "Beta")], "the focus back on Beta")
+        self.assertEqual(heard()[-5:], [(2, "Beta"), (3, "Gamma"), (2, "Beta"), (3, "Gamma"), (2, "Beta")])
 
         # Away from the window, nothing has the focus; back, the label has it again.
-        listener = Listener(s, "watch", seconds=4)
+        listener = Listener(s, "watch")
+        self.addCleanup(listener.close)
         s.x("xdotool", "windowminimize", "--sync", str(s.window))
         harness.wait_until(lambda: s.wm_state() == "Iconic", "the window to be minimised")
         self.assertEqual(read_tree(s)["focus"], 0)
         s.restore()
-        time.sleep(0.5)
-        self.assertEqual(listener.events("focus")[-1:], [(2, "Beta")])
+        listener.wait_for(lambda _: listener.events("focus")[-1:] == [(2, "Beta")], "the focus on Beta again")
 
     def test_no_default_action_runs_under_a_report(self):
         game = self.game(PROGRAMS)
@@ -257,16 +295,16 @@ class WindowsScreenReaderTest(wine_harness.TestCase):
         s = self.session(game)
         # Alpha's action right behind the one that brings the report: it comes
         # in under the report, or waits to be run there, and is refused.
-        done, _ = do_default_action(s, "3,1", seconds=0.2)
+        done, _ = do_default_action(s, "3,1")
         self.assertEqual(done[0], "0x00000000")
         self.assertIn(done[1], ("0x00000000", E_FAIL))
         report = s.wait_for_report()
 
         # Refused, not kept for later: nothing starts, under the report or after it.
-        done, _ = do_default_action(s, 1, seconds=0.5)
+        done, _ = do_default_action(s, 1)
         self.assertEqual(done, [E_FAIL])
         s.dismiss_report(report)
-        settle(1.0)
+        s.wait_until_caught_up()
         self.assertEqual(game.records_list(), [])
         self.assertEqual(s.reports(), [])
 

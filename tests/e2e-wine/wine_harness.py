@@ -92,7 +92,7 @@ def main():
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: needs " + ", ".join(missing), file=sys.stderr)
-        sys.exit(77)
+        sys.exit(harness.SKIPPED)
     Wine.exe = os.path.abspath(args.exe)
     Wine.linux_launcher = args.linux_launcher and os.path.abspath(args.linux_launcher)
     Wine.closer = args.closer and os.path.abspath(args.closer)
@@ -117,7 +117,7 @@ def main():
     finally:
         stop_wine()
         shutil.rmtree(root, ignore_errors=True)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    sys.exit(harness.exit_status(result))
 
 
 def prepare_prefix(root):
@@ -214,6 +214,28 @@ class WineGame(harness.GameDir):
             self._linux_pids[windows_pid] = found
         return self._linux_pids[windows_pid]
 
+    def runs_one_of_its_files(self, command_line):
+        # Wine names a Windows process by its file's Windows path; on its way
+        # there, wine's command line holds the Linux one.
+        inside = windows_path(self.path) + "\\"
+        return (super().runs_one_of_its_files(command_line)
+                or any(word.strip().startswith(inside) for word in command_line)) \
+            and not any(word.strip().endswith(OWN_NAME) for word in command_line)
+
+    def has_recorded(self, pid):
+        # Its record is named by its Windows process id, which the file it holds
+        # open while it lingers tells; one that does not linger ends once it has
+        # written its record.
+        try:
+            held = [os.readlink("/proc/%d/fd/%s" % (pid, fd)) for fd in os.listdir("/proc/%d/fd" % pid)]
+        except OSError:
+            return True  # ended
+        for path in held:
+            folder, name = os.path.split(path)
+            if folder == self.records and name.endswith(".alive") and os.path.exists(path[:-len(".alive")]):
+                return True
+        return False
+
     def stop_programs(self):
         pass  # the session's wineserver -k ends them
 
@@ -229,11 +251,11 @@ class WineSession(harness.Session):
         self.linux = linux
         self.last_press = (0.0, None)
 
-    def start(self, wait_for_window=True):
+    def start(self, wait_for_window=True, catch_up=True):
         # Sessions run one at a time, so the harness's one launcher can change.
         harness.Config.launcher = Wine.linux_launcher if self.linux else Wine.starter
         try:
-            return super().start(wait_for_window)
+            return super().start(wait_for_window, catch_up)
         except AssertionError:
             if not wait_for_window or not wine_failed_at_start_up(self.stderr()):
                 raise
@@ -244,7 +266,7 @@ class WineSession(harness.Session):
                          + self.stderr() + "\n")
         self.launcher.kill()
         self.launcher.wait()
-        return super().start(wait_for_window)
+        return super().start(wait_for_window, catch_up)
 
     def _pause_for_double_click(self, screen_point):
         at, where = self.last_press

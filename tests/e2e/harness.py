@@ -60,7 +60,11 @@ EXIT_POINT = (EXIT_AT[0] + 25, EXIT_AT[1] + 18)
 # Background points, clear of every label when the programs fill at most the
 # first column.
 BACKGROUND_POINTS = [(300, 250), (450, 150), (320, 520), (20, 20)]
+# Points on the picture below the last row of programs, clear of every label
+# however many columns there are, where a test's own presses never land.
+UNDER_THE_PROGRAMS = [(40, 560), (200, 560)]
 
+SKIPPED = 77  # the exit status CTest counts as a skipped test (SKIP_RETURN_CODE)
 WAIT = 15.0  # seconds to wait for anything the launcher should do
 START_WAIT = 30.0  # for an X server, its window manager and the window to come up
 
@@ -87,8 +91,20 @@ def main():
                if shutil.which(tool) is None]
     if missing:
         print("skipped: needs " + ", ".join(missing), file=sys.stderr)
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+        sys.exit(SKIPPED)
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    sys.exit(exit_status(result))
+
+
+def exit_status(result):
+    """0 when the tests passed, 1 when one failed; CTest's skip code, 77, when
+    every one of them was skipped, so that a test that did not run is not
+    counted as passed."""
+    if not result.wasSuccessful():
+        return 1
+    # A case skipped in one of its parts alone still ran.
+    skipped = {test for test, _ in result.skipped if test.id() == getattr(test, "test_case", test).id()}
+    return SKIPPED if result.testsRun > 0 and len(skipped) == result.testsRun else 0
 
 
 def label_place(k):
@@ -115,7 +131,9 @@ def wait_until(predicate, what, timeout=WAIT, interval=0.05):
 
 def settle(seconds=0.8):
     """Time for the launcher to act on what was just sent, before checking that
-    something did NOT happen."""
+    something did NOT happen. Left for the tests that still use it; the others
+    wait for Session.wait_until_caught_up, which proves the launcher has had
+    its chance."""
     time.sleep(seconds)
 
 
@@ -186,6 +204,33 @@ class GameDir:
 
     def started_pids(self):
         return [r["pid"] for r in self.records_list()]
+
+    def runs_one_of_its_files(self, command_line):
+        """Whether a process's command line (its words) names a file of this
+        game directory: the program a launcher started runs so from its start."""
+        return any(word.startswith(self.path + os.sep) for word in command_line)
+
+    def has_recorded(self, pid):
+        return os.path.exists(os.path.join(self.records, str(pid)))
+
+    def unrecorded_programs(self, launcher_pid):
+        """The processes running one of this game's files, the launcher's own
+        process apart, that have not written their record yet. A start returns
+        once its process runs the file, and the program writes its record
+        first: so once none is left, every program started so far is in the
+        records."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == launcher_pid:
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    words = f.read().decode(errors="replace").split("\0")
+            except OSError:
+                continue
+            if self.runs_one_of_its_files(words) and not self.has_recorded(int(entry)):
+                found.append(int(entry))
+        return found
 
     def stop_programs(self):
         """Kills the test programs still running, checking first that each pid
@@ -358,11 +403,13 @@ class Session:
         # A number of our own choosing, which the server locks before it opens
         # any socket. Left to search for a free number, parallel servers probe
         # each other's sockets and can take down one another's; -displayfd
-        # still tells when the server is ready.
+        # still tells when the server is ready. The server must not reset as
+        # the probe below, its first client, leaves: a client that connects
+        # while it resets (openbox, on a busy machine) is refused.
         number = random.SystemRandom().randrange(1000, 30000)
         xvfb = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=self.xvfb_log, stderr=subprocess.STDOUT,
             start_new_session=True, preexec_fn=_die_with_harness)
         os.close(write_end)
@@ -445,7 +492,7 @@ class Session:
 
     # --- the launcher
 
-    def start(self, wait_for_window=True):
+    def start(self, wait_for_window=True, catch_up=True):
         self.stderr_file = open(self.stderr_path, "wb")
         self.stdout_file = open(self.stdout_path, "wb")
         self.launcher = subprocess.Popen(self.command or [Config.launcher], cwd=self.game.path, env=self.launcher_env,
@@ -453,14 +500,14 @@ class Session:
                                          start_new_session=True, preexec_fn=_die_with_harness)
         self.processes.append(("launcher", self.launcher))
         if wait_for_window:
-            self.wait_for_window()
+            self.wait_for_window(catch_up)
         return self
 
     def find_windows(self, title, visible=True):
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % title]
         return [int(w) for w in self.x(*args, check=False).split()]
 
-    def wait_for_window(self):
+    def wait_for_window(self, catch_up=True):
         def shown():
             self.assert_running()
             windows = self.find_windows(WINDOW_TITLE)
@@ -470,12 +517,79 @@ class Session:
         # Give it its first frame before anyone looks or clicks; a window that
         # never draws is for the tests of its look to report.
         try:
-            wait_until(lambda: self.window_shot().points_of(YELLOW, CAPTION_BOX), "a first frame", timeout=5,
-                       interval=0.2)
+            wait_until(self.captions_drawn, "a first frame", timeout=5, interval=0.2)
         except AssertionError:
             pass
-        settle(0.3)
+        # And its loop under way: its first frame is whole, and it takes input.
+        if catch_up:
+            self.wait_until_caught_up()
         return self.window
+
+    def scale(self):
+        """The window's scale, from its width."""
+        return self.geometry().width / WINDOW_SIZE[0]
+
+    def captions_drawn(self):
+        """Whether the heading's yellow text shows where the window draws it."""
+        scale = self.scale()
+        return bool(self.window_shot().points_of(YELLOW, tuple(round(v * scale) for v in CAPTION_BOX)))
+
+    def wait_until_caught_up(self, dismissing_reports=False):
+        """Waits until the launcher has handled everything sent to it so far,
+        and every program it started meanwhile has written its record.
+
+        The launcher handles what comes in order, and a press on its picture,
+        released a few pixels away, moves it by the pointer's travel: once it
+        has moved, everything sent before the press has been handled. A press
+        elsewhere on the picture moves it back. A report box drops the presses
+        made while it is up or closing (it is modal); so a press not taken
+        within a few seconds is followed by another, each with a travel twice
+        the last, and the window's place tells which were taken. With
+        dismissing_reports, each report box that shows meanwhile is dismissed:
+        for reports that may come one after another, or close before they are
+        seen."""
+        scale = self.scale()
+        at = [(round(x * scale), round(y * scale)) for x, y in UNDER_THE_PROGRAMS]
+        step = 6  # in the screen's pixels, beyond a double-click's reach
+        base = self.geometry().position
+        travels = []
+
+        def offset():
+            position = self.geometry().position
+            return position[0] - base[0], position[1] - base[1]
+
+        def drag(point, travel):
+            start = self.to_screen(point)
+            self.press(point)
+            self.move_pointer((start[0] + travel, start[1]))
+            self.release()
+
+        def taken():
+            # The last press taken: the ones before it were taken or dropped.
+            x, y = offset()
+            return y == 0 and x % step == 0 and (x // step) & (1 << (len(travels) - 1)) != 0
+
+        deadline = time.monotonic() + WAIT
+        while True:
+            if len(travels) < 4:
+                travels.append(step << len(travels))
+                drag(at[0], travels[-1])
+            sent = time.monotonic()
+            while not taken() and time.monotonic() < min(sent + 3, deadline):
+                if dismissing_reports:
+                    for report in self.reports():
+                        self.dismiss_report(report)
+                time.sleep(0.05)
+            if taken():
+                break
+            if time.monotonic() >= deadline:
+                raise AssertionError("timed out after %.0f s waiting for the launcher to take a press on its "
+                                     "picture: it stands %r from %r after presses moving it by %r (state %s, "
+                                     "reports %r)" % (WAIT, offset(), base, travels, self.wm_state(), self.reports()))
+        drag(at[1], -offset()[0])
+        wait_until(lambda: offset() == (0, 0), "the window to move back to %r" % (base,))
+        wait_until(lambda: not self.game.unrecorded_programs(self.launcher.pid),
+                   "the programs started to write their records")
 
     def assert_running(self):
         if self.launcher.poll() is not None:
@@ -489,11 +603,20 @@ class Session:
         try:
             wait_until(lambda: not self.running(), what)
         except AssertionError as error:
-            raise AssertionError("%s; stderr so far:\n%s%s" % (error, self.stderr(), self.stacks())) from None
+            raise AssertionError("%s; %s; stderr so far:\n%s%s" % (error, self.desktop_state(), self.stderr(),
+                                                                 self.stacks())) from None
         if self.launcher.returncode != 0:
             # Printed only with a failing test's output, should it not expect this end.
             sys.stderr.write("the launcher ended with status %s; stderr:\n%s\n" % (self.launcher.returncode, self.stderr()))
         return self.launcher.returncode
+
+    def desktop_state(self):
+        """What the desktop shows of the window, for a failure's message."""
+        windows = self.find_windows(WINDOW_TITLE, visible=False)
+        active = self.x("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).strip()
+        focus = self.x("xdotool", "getwindowfocus", check=False).strip()
+        return "windows %s (%s), %s, input focus %s, reports %r" % (
+            windows, ", ".join("%s" % self.wm_state(w) for w in windows), active, focus, self.reports())
 
     def stacks(self):
         """Where each of a launcher's threads stands, where gdb is at hand."""
@@ -584,8 +707,9 @@ class Session:
 
     def restore(self):
         self.x("xdotool", "windowactivate", "--sync", str(self.window))
-        wait_until(lambda: self.wm_state() == "Normal", "the window to be restored")
-        settle(0.3)
+        wait_until(lambda: self.wm_state() == "Normal" and self.geometry().map_state == "IsViewable",
+                   "the window to be restored")
+        self.wait_until_caught_up()
 
     # --- the run-time error report
 
@@ -734,12 +858,13 @@ class TestCase(unittest.TestCase):
         s.press(label_point(2))
         s.pointer_to(s.to_screen(BACKGROUND_POINTS[0]))
         s.release()
-        settle(0.3)
+        s.wait_until_caught_up()
         self.assertEqual(s.geometry().position, position, "a press on a label moved the window")
-        # A last click, so that everything above has surely been handled.
+        self.assertEqual(len(game.records_list()), len(expected), "a click that is no label click started a program")
+        # The labels work on.
         s.click(label_point(3))
         game.wait_for_records(len(expected) + 1)
-        settle()
+        s.wait_until_caught_up()
         records = game.records_list()
         self.assertEqual(len(records), len(expected) + 1)
         self.assertRecordedStart(records[-1], game, expected[3])

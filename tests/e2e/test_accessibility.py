@@ -18,7 +18,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 # A session bus of the test's own, and a runtime directory of its own for the
 # accessibility bus's socket, which would otherwise be the same for every
@@ -50,16 +49,11 @@ CLEANUP = 'Delete "Default.msn" files from "Savedata"'
 ROUTINE = "Current launch routine:"
 
 
-def pump(seconds=0.0):
-    """Delivers the AT-SPI events that have come, for a while."""
+def pump():
+    """Delivers the AT-SPI events that have come."""
     context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= deadline:
-            return
-        time.sleep(0.02)
+    while context.iteration(False):
+        pass
 
 
 def registered_application(pid):
@@ -119,6 +113,9 @@ class RawCall:
         self.answer = None
         self.bus.call(name, accessible.path, interface, method, arguments, GLib.VariantType(answer),
                       Gio.DBusCallFlags.NONE, 60000, None, self._answered, None)
+        # The bus takes a connection's messages in order: once it has answered
+        # one to itself, it has passed the call on to the launcher.
+        self._call("GetId", None, "(s)")
 
     def _call(self, method, arguments, answer):
         return self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
@@ -373,7 +370,7 @@ class AccessibilityTest(harness.TestCase):
         self.assertTrue(frame[1].queryAction().doAction(0))
         records = game.wait_for_records(1, "the start from Setup's action")
         self.assertRecordedStart(records[0], game, "Setup.exe")
-        settle(0.3)
+        s.wait_until_caught_up()
         self.assertEqual(s.wm_state(), "Normal", "Just launch keeps the window")
 
         # Tab moves the focus to the next label; the screen reader hears it.
@@ -391,10 +388,10 @@ class AccessibilityTest(harness.TestCase):
         # An action asked for while the report is up is refused, not kept for later.
         refused = RawCall(s.launcher.pid, routine, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)),
                           "(b)")
-        settle(0.5)
         s.dismiss_report(report)
         refused.wait()  # the bridge answers before the action is carried out, or not
-        settle(0.5)
+        # The loop serves the screen readers' requests before it takes a press.
+        s.wait_until_caught_up()
         self.assertEqual(routine.name, "Just launch")
         self.assertEqual(s.reports(), [])
         # One after it is taken.
@@ -529,8 +526,7 @@ class AccessibilityTest(harness.TestCase):
                 for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
                     s.launcher_env.pop(name, None)
                 s.launcher_env.update(absent)
-                s.start()
-                settle(0.5)
+                s.start()  # its loop under way: accessibility is set up before it, or not at all
                 with open("/proc/%d/maps" % s.launcher.pid) as maps:
                     loaded = maps.read()
                 if not absent:
@@ -562,8 +558,7 @@ class AccessibilityTest(harness.TestCase):
             with self.subTest(on=turned_on):
                 set_status(IsEnabled=False, ScreenReaderEnabled=False)
                 game = self.game(["Game.exe", "Setup.exe"])
-                s = self.session(game)
-                settle(0.5)
+                s = self.session(game)  # its loop under way: accessibility is set up before it, or not at all
                 self.assertFalse(atk_loaded(s.launcher.pid))
                 self.assertIsNone(registered_application(s.launcher.pid))
                 # The window works as before.
@@ -651,8 +646,7 @@ class AccessibilityTest(harness.TestCase):
                 s = self.session(game, start=False)
                 s.launcher_env.pop("AT_SPI_BUS_ADDRESS", None)
                 s.launcher_env["DBUS_SESSION_BUS_ADDRESS"] = address
-                s.start()
-                settle(0.5)
+                s.start()  # its loop under way: accessibility is set up before it, or not at all
                 self.assertEqual(atk_loaded(s.launcher.pid), loads)
                 s.step_routine()
                 s.click(harness.label_point(0))

@@ -17,7 +17,19 @@ from test_surroundings import process_group
 
 SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
 GIVE_UP = 5  # seconds the launcher waits for a held start-up
-HELD = 1.0  # seconds after which a normal start-up has long finished
+
+
+def waits_to_open_a_pipe(pid):
+    """Whether a thread of the process waits in the system to open a pipe that
+    nothing writes to."""
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/wchan" % (pid, task)) as wchan:
+                if wchan.read().strip() == "wait_for_partner":
+                    return True
+        except OSError:
+            pass
+    return False
 
 
 class SilentDisplay:
@@ -88,9 +100,10 @@ class BlockedStartTest(harness.TestCase):
         game = self.game(["Game.exe"])
         s = self.session(game, start=False)
         s.launcher_env = dict(s.launcher_env, **FONT_PHASES[phase](self, game))
+        s.started_at = time.monotonic()
         s.start(wait_for_window=False)
-        time.sleep(HELD)
-        self.assertTrue(s.running(), "the start-up was not held:\n" + s.stderr())
+        harness.wait_until(lambda: s.assert_running() or waits_to_open_a_pipe(s.launcher.pid),
+                           "the launcher to wait on the pipe")
         self.assertEqual(s.find_windows(harness.WINDOW_TITLE, visible=False), [], "the start-up was not held")
         return game, s
 
@@ -104,8 +117,8 @@ class BlockedStartTest(harness.TestCase):
         launcher = subprocess.Popen([harness.Config.launcher], cwd=game.path, env=env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, start_new_session=True, preexec_fn=_restore_signals)
         self.addCleanup(lambda: launcher.poll() is None and (launcher.kill(), launcher.wait()))
+        # Sent, it waits for the answer that never comes.
         self.assertNotEqual(display.wait_for_connection(), b"", "the launcher sent no set-up request")
-        time.sleep(HELD)
         self.assertIsNone(launcher.poll(), "the start-up was not held")
         return display, launcher
 
@@ -130,9 +143,8 @@ class BlockedStartTest(harness.TestCase):
         for phase in FONT_PHASES:
             with self.subTest(phase=phase):
                 game, s = self.held_font_session(phase)
-                started = time.monotonic()
                 box = s.wait_for_report()
-                self.assertGreater(time.monotonic() - started + HELD, GIVE_UP - 1)
+                self.assertGreater(time.monotonic() - s.started_at, GIVE_UP - 1)
                 lines = s.stderr().splitlines()
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn("no font to draw text with", lines[0])

@@ -4,7 +4,7 @@ else."""
 import os
 
 import harness
-from harness import CLEANUP_POINT, settle
+from harness import CLEANUP_POINT
 
 # (path in the game directory, deleted by the cleanup?)
 FILES = [
@@ -38,7 +38,7 @@ class CleanupTest(harness.TestCase):
         doomed = [path for path, deleted in FILES if deleted]
         harness.wait_until(lambda: not any(os.path.exists(game.file(p)) for p in doomed),
                            "the default mission files to go")
-        settle()
+        s.wait_until_caught_up()
         for path, deleted in FILES:
             self.assertEqual(os.path.exists(game.file(path)), not deleted, path)
         self.assertTrue(os.path.isdir(game.file("Savedata/DefaultFolder.msn")))
@@ -47,7 +47,7 @@ class CleanupTest(harness.TestCase):
         # With nothing left to delete a click does nothing, and one made after a
         # new default mission appeared deletes that one too.
         s.click(CLEANUP_POINT)
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(s.reports(), [])
         game.add_file("Savedata/Default2.msn")
         s.click(CLEANUP_POINT)

@@ -3,10 +3,8 @@ report, with the window back and the launcher running, under every launch
 routine; one that starts well under "Exit on launch" ends the launcher once its
 grace period has passed."""
 
-import time
-
 import harness
-from harness import label_point, pid_alive, settle
+from harness import label_point, pid_alive
 
 BROKEN = label_point(0)
 GAME = label_point(1)
@@ -32,11 +30,11 @@ class FailedStartTest(harness.TestCase):
             report = s.wait_for_report()
             harness.wait_until(lambda: s.stderr().count(expected) == k + 1, "the report on stderr")
             s.dismiss_report(report)
-            settle()
-            self.assertTrue(s.running(), routine)
             # The window system maps and restores the window in its own time.
             harness.wait_until(lambda: s.find_windows(harness.WINDOW_TITLE) == [s.window], routine + ": the window back")
             harness.wait_until(lambda: s.wm_state() == "Normal", routine + ": the window Normal")
+            s.wait_until_caught_up()
+            self.assertTrue(s.running(), routine)
             self.assertEqual(len(game.records_list()), k + 1, routine)
             if k < 2:
                 s.step_routine()
@@ -62,19 +60,19 @@ class FailedStartTest(harness.TestCase):
         s = self.session(game, linger=30)
         s.step_routine()  # Just launch
         s.click(label_point(1))
-        started = time.monotonic()
         s.click(label_point(2))
         s.click(BROKEN)
         report = s.wait_for_report()
-        time.sleep(max(0.0, started + 4.5 - time.monotonic()))
+        records = game.wait_for_records(3)
+        harness.wait_until(lambda: not any(pid_alive(r["pid"]) for r in records), "Soon and Late to end")
         s.dismiss_report(report)
-        # The report on Soon comes at once; the key that closed the first box
-        # may close it too.
+        # The report on Soon comes at once, written before its box shows; a key
+        # meant for the first box may close it unseen. Once the launcher takes
+        # a press again, each box that came is closed, and no other is due:
+        # both ends were in when the first box closed.
         harness.wait_until(lambda: s.stderr().count("Run-time error") == 2, "the report on Soon.exe")
-        for box in s.reports():
-            s.dismiss_report(box)
-        time.sleep(1.5)
-        self.assertEqual(s.reports(), [], "a report on Late.exe")
+        s.wait_until_caught_up(dismissing_reports=True)
+        self.assertEqual(s.reports(), [])
         self.assertEqual(s.stderr().count("Run-time error"), 2, s.stderr())
         self.assertEqual(s.stderr().count("Soon.exe ended at once"), 1, s.stderr())
         self.assertNotIn("Late.exe ended", s.stderr())
@@ -109,13 +107,13 @@ class WindowBehindTheReportTest(harness.TestCase):
         harness.wait_until(lambda: s.wm_state() == "Iconic", "the launcher to minimise")
         report = s.wait_for_report()
         harness.wait_until(lambda: s.wm_state() == "Normal", "the window back")
-        settle()
         # Its picture and labels, wherever the box leaves it seen, while the box is up.
         w, r = s.geometry(), s.geometry(report)
         behind = (r.x - w.x - 30, r.y - w.y - 40, r.width + 60, r.height + 70)  # with its frame
-        self.assertLess(s.window_shot().mean_difference(drawn, [behind]), 1.0, "the window behind the report")
+        harness.wait_until(lambda: s.window_shot().mean_difference(drawn, [behind]) < 1.0,
+                           "the window drawn behind the report")
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         self.assertTrue(s.running())
 
 

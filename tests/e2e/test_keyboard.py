@@ -5,7 +5,7 @@ close request end the launcher."""
 import os
 
 import harness
-from harness import BACKGROUND_POINTS, label_place, settle
+from harness import BACKGROUND_POINTS, label_place
 
 
 def press_keys(s, *keys):
@@ -60,7 +60,7 @@ class KeyboardTest(harness.TestCase):
 
         # Keys that mean nothing here do nothing.
         press_keys(s, "Escape", "q", "BackSpace", "Delete", "ctrl+Return", "F1")
-        settle()
+        s.wait_until_caught_up()
         self.assertTrue(s.running())
         self.assertEqual(game.records_list(), [])
         self.assertTrue(os.path.exists(game.file("Savedata/Default.msn")))
@@ -81,7 +81,7 @@ class KeyboardTest(harness.TestCase):
 
         # EXIT, the last caption.
         press_keys(s, "Down", "Down")
-        settle(0.3)
+        s.wait_until_caught_up()  # a press on the picture hides the focus, where it stays
         self.assertTrue(s.running())
         press_keys(s, "KP_Enter")
         self.assertEqual(s.wait_for_exit(), 0)

@@ -2,7 +2,7 @@
 seen in its effect, and ExitSet's caption as it cycles."""
 
 import harness
-from harness import EXITSET_AT, GREEN, label_point, pid_alive, settle
+from harness import EXITSET_AT, GREEN, label_point, pid_alive
 
 GAME = label_point(0)
 GAME_AGAIN = (GAME[0] + 12, GAME[1])
@@ -34,7 +34,7 @@ class LaunchRoutineTest(harness.TestCase):
         s.pointer_to(s.to_screen(GAME))
         s.x("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
         game.wait_for_records(4)
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(len(game.records_list()), 4)
         self.assertEqual(s.wm_state(), "Normal")
 
@@ -60,16 +60,21 @@ class LaunchRoutineTest(harness.TestCase):
         s = self.session(self.game(["Game.exe"]))
         box = (EXITSET_AT[0], EXITSET_AT[1], harness.WINDOW_SIZE[0] - EXITSET_AT[0], 30)
 
-        def right_end():
-            points = harness.wait_until(lambda: s.window_shot().points_of(GREEN, box), "green caption text")
-            return max(x for x, _ in points)
+        def right_end(other_than):
+            # Each caption ends elsewhere than the one before it: a click has
+            # shown once the green text ends somewhere new.
+            def new_end():
+                points = s.window_shot().points_of(GREEN, box)
+                end = max(x for x, _ in points) if points else None
+                return end if end != other_than else None
+            return harness.wait_until(new_end, "green caption text ending elsewhere than at %r" % (other_than,))
 
         ends = {}
+        end = None
         for i, caption in enumerate(("Minimise on launch", "Just launch", "Exit on launch",
                                      "Minimise on launch again")):
-            ends[caption] = right_end()
+            end = ends[caption] = right_end(other_than=end)
             s.click(harness.EXITSET_POINTS[i % 2])
-            settle(0.5)
         self.assertLess(ends["Just launch"], ends["Exit on launch"], ends)
         self.assertLess(ends["Exit on launch"], ends["Minimise on launch"], ends)
         self.assertEqual(ends["Minimise on launch again"], ends["Minimise on launch"], ends)

@@ -1,7 +1,7 @@
 """The Minimise label, and the way back from the desktop."""
 
 import harness
-from harness import CAPTION_BOX, MINIMISE_POINT, YELLOW, label_point, settle
+from harness import CAPTION_BOX, MINIMISE_POINT, YELLOW, label_point
 
 
 class MinimiseTest(harness.TestCase):
@@ -25,7 +25,7 @@ class MinimiseTest(harness.TestCase):
                     s.step_routine()
                 s.click(label_point(0))
                 self.assertRecordedStart(game.wait_for_records(round_)[-1], game, "Game.exe")
-                settle()
+                s.wait_until_caught_up()
                 self.assertEqual(s.wm_state(), "Normal")
 
 

@@ -2,7 +2,8 @@
 it by the pointer's travel, on the release only."""
 
 import harness
-from harness import BACKGROUND_POINTS, label_point, settle
+from test_keyboard import press_keys
+from harness import BACKGROUND_POINTS, label_point
 
 
 class MoveTest(harness.TestCase):
@@ -24,10 +25,13 @@ class MoveTest(harness.TestCase):
         target = (300, 250) if g.position != (300, 250) else (340, 280)
         travel = (target[0] - g.x, target[1] - g.y)
         start = s.to_screen(BACKGROUND_POINTS[0])
+        unfocused = s.window_shot()
         s.press(BACKGROUND_POINTS[0])
         for i in range(1, 6):
             s.move_pointer((start[0] + travel[0] * i // 5, start[1] + travel[1] * i // 5))
-        settle()
+        # A key that shows the focus, handled after every move before it.
+        press_keys(s, "Tab")
+        harness.wait_until(lambda: s.window_shot().data != unfocused.data, "the focus to show")
         self.assertEqual(s.geometry().position, g.position, "the window moved while the button was held")
         s.release()
         self.assertMovedBy(s, g.position, travel)
@@ -48,7 +52,7 @@ class MoveTest(harness.TestCase):
         # A click in place moves nothing.
         before = s.geometry().position
         s.click(BACKGROUND_POINTS[0])
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(s.geometry().position, before)
 
         # The window's content went with it: its label is where it shows.

@@ -5,7 +5,7 @@ import os
 import re
 
 import harness
-from harness import CLEANUP_POINT, label_point, settle
+from harness import CLEANUP_POINT, label_point
 
 
 class ReportTest(harness.TestCase):
@@ -19,7 +19,7 @@ class ReportTest(harness.TestCase):
         text = self.assertReportOnStderr(s, 53, "File not found")
         self.assertIn("Gone.exe", text)
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         # Minimise on launch was not applied to a start that failed.
         self.assertEqual(s.wm_state(), "Normal")
         self.assertTrue(s.running())
@@ -32,8 +32,7 @@ class ReportTest(harness.TestCase):
     def test_missing_savedata_is_reported_by_the_cleanup_alone(self):
         game = self.game(["Game.exe"], savedata=False)
         game.add_file("Default.msn")
-        s = self.session(game)
-        settle()
+        s = self.session(game)  # and its first frame drawn, its loop taking input
         self.assertEqual(s.reports(), [], "a report at start")
         self.assertNotIn("Run-time error", s.stderr())
 
@@ -44,7 +43,7 @@ class ReportTest(harness.TestCase):
         self.assertRegex(self.assertReportOnStderr(s, 76, "Path not found"),
                          re.escape(os.path.basename(game.path)) + r"[\\/]Savedata\n")
         s.dismiss_report(report)
-        settle()
+        s.wait_until_caught_up()
         self.assertFalse(os.path.exists(game.file("Savedata")))
         self.assertTrue(os.path.exists(game.file("Default.msn")))
 

@@ -1,7 +1,6 @@
 #include "platform/desktop/linux/display/desktop_scale.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include <X11/Xlib.h>
 
@@ -9,17 +8,22 @@
 
 namespace platform {
 
-float readDesktopScale() {
-    if (const char* factor = std::getenv("GDK_SCALE")) {
-        if (const std::optional<float> scale = scaleFromFactorSetting(factor)) return *scale;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return 1.0f;
+DesktopScaleSource openDesktopScaleSource() {
+    DesktopScaleSource source;
+    if (const char* factor = std::getenv("GDK_SCALE")) source.factor = scaleFromFactorSetting(factor);
+    if (!source.factor) source.display = XOpenDisplay(nullptr);
+    return source;
+}
+
+float readDesktopScale(DesktopScaleSource& source) {
+    if (source.factor) return *source.factor;
+    if (source.display == nullptr) return 1.0f;
     // Xft itself reads its resources this way, the screen's resource database
     // and then the user's resource files.
-    const char* dpi = XGetDefault(display, "Xft", "dpi");
+    const char* dpi = XGetDefault(source.display, "Xft", "dpi");
     const std::optional<float> scale = dpi != nullptr ? scaleFromDpiSetting(dpi) : std::nullopt;
-    XCloseDisplay(display);
+    XCloseDisplay(source.display);
+    source.display = nullptr;
     return scale.value_or(1.0f);
 }
 

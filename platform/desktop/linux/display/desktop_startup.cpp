@@ -105,10 +105,10 @@ DesktopStartup startDesktop(const std::string& programName, SdlText& text, std::
         // (accessibility_watch.h).
         const EnvironmentOverride noComposeTable("XCOMPOSEFILE", "/dev/null");
         const EnvironmentOverride noSessionBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        // Fontconfig's set-up, the first picture's decoding and the reading
-        // of the desktop's scale take as long as SDL_Init and need nothing
-        // from it, so they run beside it. The threads end here, before the
-        // environment is put back. The labels are readied while SDL_Init
+        // Fontconfig's set-up, the first picture's decoding and the connection
+        // the desktop's scale is read over take as long as SDL_Init and need
+        // nothing from it, so they run beside it. The threads end here, before
+        // the environment is put back. The labels are readied while SDL_Init
         // lasts, and no longer: those left are readied as they are drawn.
         // Fontconfig reads every file it is shown, and one that never gives its
         // bytes holds its thread for ever: that thread is then left behind.
@@ -125,7 +125,8 @@ DesktopStartup startDesktop(const std::string& programName, SdlText& text, std::
         std::thread firstPictureDecoding([&started, firstPicture, firstPictureShown] {
             started.firstPicture = decodeJpegTopLeft(firstPicture, firstPictureShown);
         });
-        std::thread scaleReading([&started] { started.scale = readDesktopScale(); });
+        DesktopScaleSource scaleSource;
+        std::thread scaleReading([&scaleSource] { scaleSource = openDesktopScaleSource(); });
         // SDL turns termination and interruption into its quit event as its
         // events start; until the loop reads them, they end the launcher at
         // once instead. (Before, they end it by their default action.)
@@ -139,6 +140,7 @@ DesktopStartup startDesktop(const std::string& programName, SdlText& text, std::
         fontSetUp->initDone = true;
         firstPictureDecoding.join();
         scaleReading.join();
+        started.scale = readDesktopScale(scaleSource);
         // Without a display there is nothing to wait for.
         std::unique_lock<std::mutex> lock(fontSetUp->mutex);
         const bool fontsReady = initialised != 0 ? fontSetUp->finished
