@@ -30,8 +30,8 @@ def switches(pid):
 
 
 def ticks(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
+    with open("/proc/%d/stat" % pid, "rb") as stat:
+        fields = stat.read().rsplit(b")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 

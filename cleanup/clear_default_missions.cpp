@@ -13,6 +13,12 @@
 #include "window/form1.h"
 
 namespace {
+// Which names may be used is the directory listing's rule: it never lists a
+// name holding a separator (platform/runtime/directory_listing.h). The check
+// is made again here, a second guard, because this is the one place a listed
+// name is joined into a path that is deleted, and the file list reads through
+// whatever listing it is handed: a name that led out of Savedata would delete
+// a file elsewhere.
 bool isDefaultMissionFileName(const std::string& name) {
     return platform::matchesPattern(name, Form1::kDefaultMissionPattern) && name.find_first_of("\\/") == std::string::npos;
 }

@@ -39,6 +39,7 @@ add_library(runtime_desktop STATIC
   platform/desktop/linux/display/display_deadline.cpp
   platform/desktop/linux/display/display_drivers.cpp
   platform/desktop/linux/frames/backdrop.cpp
+  platform/desktop/linux/frames/focus_drawing.cpp
   platform/desktop/linux/frames/kept_tiles.cpp
   platform/desktop/linux/frames/released_copy.cpp
   platform/desktop/linux/display/session_end.cpp

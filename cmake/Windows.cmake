@@ -27,6 +27,7 @@ add_library(runtime_win32 STATIC
   platform/desktop/windows/installed_faces.cpp
   platform/desktop/windows/uniscribe_library.cpp
   platform/desktop/windows/monitor_dpi.cpp
+  platform/desktop/windows/report_box_text.cpp
   platform/desktop/windows/win32_keys.cpp
   platform/desktop/windows/win32_wake.cpp
   platform/desktop/windows/label_accessibility.cpp
@@ -90,6 +91,13 @@ add_executable(msaa_client tests/support/msaa_client_win32.cpp)
 target_compile_definitions(msaa_client PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_libraries(msaa_client PRIVATE oleacc oleaut32 ole32 shell32 user32)
 target_link_options(msaa_client PRIVATE -municode -static)
+
+# Reads the system's message box as another program sees it: its place, the
+# work area, its text and the room that text needs.
+add_executable(report_box_reader tests/support/report_box_reader_win32.cpp)
+target_compile_definitions(report_box_reader PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_libraries(report_box_reader PRIVATE shell32 user32 gdi32)
+target_link_options(report_box_reader PRIVATE -municode -static)
 
 # A DLL dropped into the game's directory under a system DLL's name.
 add_library(planted_library SHARED tests/support/planted_library_win32.cpp)

@@ -1,10 +1,11 @@
 // The entry point only hands the window to the runtime.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/file_list_box.h"
+#include "platform/runtime/directory_read_ahead.h"
 #include "platform/runtime/system_statements.h"
 #include "platform/desktop/linux/desktop_backend.h"
 #include "window/form1.h"
@@ -13,8 +14,9 @@ int main() {
     try {
         // Start-up's first look is at the home directory: it is read while the
         // backend connects to the display.
+        std::optional<platform::DirectoryReadAhead> home;
         try {
-            platform::FileListBox::readAhead(platform::rtcCurrentDir());
+            home.emplace(platform::rtcCurrentDir());
         } catch (const platform::RuntimeError&) {
             // Start-up reports it.
         }
@@ -25,7 +27,7 @@ int main() {
                                         platform::toPixels(window::kForm1.height)};
         const std::vector<platform::LabelSettings> labels = Form1::definedLabels();
         platform::DesktopBackend backend(std::string(window::kProgramName), window::backgroundPicture(), shown, labels);
-        Form1 form(backend);
+        Form1 form(backend, window::kForm1, home ? *home : platform::DirectoryListing::system());
         form.run();
     } catch (const platform::DesktopBackend::NoDisplay&) {
         return EXIT_FAILURE;

@@ -15,7 +15,7 @@
 using platform::AccessibleChange;
 using platform::AccessibleItem;
 using platform::AccessibleRole;
-using platform::PixelBox;
+using platform::ItemBox;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr AccessibleRole kText = AccessibleRole::StaticText;
 struct Expected {
     std::string name;
     AccessibleRole role;
-    PixelBox box;
+    ItemBox box;
 };
 
 }  // namespace
@@ -133,9 +133,9 @@ TEST_F(AccessibleItemsTest, OnlyLabelsAClickReachesStandAndThoseCutByTheEdgeAreC
     EXPECT_EQ(names(), expected);
     const auto cut = std::find_if(found.begin(), found.end(), [](const AccessibleItem& i) { return i.name == "Prog042"; });
     ASSERT_NE(cut, found.end());
-    EXPECT_EQ(cut->box, (PixelBox{616, 50, 17, 16}));
+    EXPECT_EQ(cut->box, (ItemBox{616, 50, 17, 16}));
     const auto label2 = std::find_if(found.begin(), found.end(), [](const AccessibleItem& i) { return i.role == kText; });
-    EXPECT_EQ(label2->box, (PixelBox{358, 10, 237, 21}));
+    EXPECT_EQ(label2->box, (ItemBox{358, 10, 237, 21}));
 
     // Hidden labels are gone from it; an empty list leaves the captions.
     for (platform::Integer i = 0; i < form->Label1.Count(); ++i) form->Label1(i).setVisible(false);
@@ -204,12 +204,19 @@ TEST_F(AccessibleItemsTest, DefaultActionIsRefusedWhereNoClickCouldGo) {
     form->ExitSet.setVisible(false);
     EXPECT_FALSE(platform::doDefaultAction(*form, form->ExitSet));
     form->ExitSet.setVisible(true);
-    // Under a report, the request is refused, not kept for later.
-    bool refused = false;
-    backend.duringReport = [&] { refused = !platform::doDefaultAction(*form, form->ExitSet); };
+    // Under a report, the request is refused, not kept for later. The form
+    // holds the report up, and the backends' bridges ask it.
+    EXPECT_FALSE(form->reporting());
+    bool refused = false, reporting = false;
+    backend.duringReport = [&] {
+        reporting = form->reporting();
+        refused = !platform::doDefaultAction(*form, form->ExitSet);
+    };
     fs::remove_all(home / "Savedata");
     click(form->Label3);
     backend.duringReport = nullptr;
+    EXPECT_TRUE(reporting);
+    EXPECT_FALSE(form->reporting());
     EXPECT_TRUE(refused);
     EXPECT_EQ(form->ExitSet.Caption(), "Minimise on launch");
     EXPECT_EQ(backend.reports.size(), 1u);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,9 +52,15 @@ public:
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
 
-    // Each connection stays open to the end: a display closed and another
-    // opened at its address would not be batched again.
-    Display* connect() const { return name_.empty() ? nullptr : XOpenDisplay(name_.c_str()); }
+    // Each connection stays open to the end, held where the leak checker
+    // sees it still reachable: a display closed and another opened at its
+    // address would not be batched again.
+    Display* connect() const {
+        static auto* const keptOpen = new std::vector<Display*>;
+        Display* display = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+        if (display != nullptr) keptOpen->push_back(display);
+        return display;
+    }
 
 private:
     pid_t pid_ = -1;

@@ -1,5 +1,6 @@
 // A started program's end is kept for its watch whichever thread takes
-// SIGCHLD, also when it ends before the watch is there.
+// SIGCHLD, also when it ends before the watch is there; and every watch is
+// given back. Real children: the watch's own rules are start_watch_test.cpp's.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/system/posix/child_ends.h"
 #include "support/launcher_fixture.h"
 
 using namespace std::chrono_literals;
@@ -90,4 +92,23 @@ TEST_F(ChildEndsTest, AChildThatEndsBeforeItIsWatchedIsReportedWhateverThreadTak
         EXPECT_NE(backend.reports[0].find("Fails.exe ended at once with exit status 7"), std::string::npos)
             << backend.reports[0];
     }
+}
+
+// Every watch is given back as its start settles: after many starts settled
+// one by one, a failure is still seen, and nothing is held.
+TEST_F(ChildEndsTest, EveryWatchIsGivenBackOnceItsStartHasSettled) {
+    addProgram("Good.exe");
+    addProgram("Bad.exe", "status=9\n");
+    start();
+    form->setStartGracePeriod(60s);
+    while (form->ExitSet.Caption() != "Just launch") click(form->ExitSet);
+    for (int i = 0; i < 65; ++i) {
+        click(form->Label1(1));
+        settleStarts();
+    }
+    click(form->Label1(0));
+    settleStarts();
+    ASSERT_EQ(backend.reports.size(), 1u);
+    EXPECT_NE(backend.reports[0].find("Bad.exe ended at once with exit status 9"), std::string::npos) << backend.reports[0];
+    EXPECT_EQ(platform::child_ends::held(), 0u);
 }

@@ -39,9 +39,9 @@ TEST_F(CleanupTest, AClickReadsSavedataOnce) {
         for (int i = 0; i < count; ++i) addFile("Savedata/Default" + std::to_string(i) + ".msn");
         addFile("Savedata/Player.sav");
         start();
-        const std::uint64_t before = platform::FileListBox::directoryReads();
+        const std::uint64_t before = listing.reads;
         click(form->Label3);
-        EXPECT_EQ(platform::FileListBox::directoryReads() - before, 1u) << count << " files";
+        EXPECT_EQ(listing.reads - before, 1u) << count << " files";
         for (int i = 0; i < count; ++i) EXPECT_FALSE(exists("Savedata/Default" + std::to_string(i) + ".msn"));
         EXPECT_TRUE(exists("Savedata/Player.sav"));
         EXPECT_TRUE(backend.reports.empty());
@@ -137,4 +137,34 @@ TEST_F(CleanupTest, AListNeverPointedAtSavedataDeletesNothingAndSaysWhy) {
     EXPECT_EQ(backend.reports[0].rfind("Run-time error '76':\n\nPath not found\n\n", 0), 0u) << backend.reports[0];
     EXPECT_NE(backend.reports[0].find("nothing was deleted"), std::string::npos) << backend.reports[0];
     for (const char* f : {"Savedata/Default1.msn", "Default2.msn", "config.ini"}) EXPECT_TRUE(exists(f)) << f;
+}
+
+// Which names may be used is the listing's rule (directory_listing.h); the
+// cleanup checks each name again before it deletes, so that no listing that
+// broke the rule could lead a deletion out of Savedata.
+TEST_F(CleanupTest, ANameThatLeadsOutOfSavedataIsNeverDeletedWhateverTheListingHands) {
+    struct Planted final : platform::DirectoryListing {
+        std::vector<std::string> list(const std::string& directory) override {
+            std::vector<std::string> names = platform::DirectoryListing::system().list(directory);
+            if (directory.ends_with("\\Savedata")) names.push_back(name);
+            return names;
+        }
+        void check(const std::string& directory) override { platform::DirectoryListing::system().check(directory); }
+        std::string name;
+    };
+    for (const char* name : {"Default/../../Keep.msn", "Default\\..\\..\\Keep.msn"}) {
+        addFile("Savedata/Default/Inner.txt");  // makes the name's first step a folder
+        addFile("Savedata/Default1.msn");
+        addFile("Keep.msn");
+        backend.reports.clear();
+        Planted planted;
+        planted.name = name;
+        form = std::make_unique<Form1>(backend, window::kForm1, planted);
+        form->run();
+        click(form->Label3);
+        ASSERT_EQ(backend.reports.size(), 1u) << name;
+        EXPECT_TRUE(isReport(backend.reports[0], 5)) << backend.reports[0];
+        EXPECT_TRUE(exists("Keep.msn")) << name;
+        form.reset();
+    }
 }

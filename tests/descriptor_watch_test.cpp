@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
+#include <dirent.h>
+
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/desktop/linux/descriptor_watch.h"
@@ -41,6 +46,23 @@ protected:
         return wakes;
     }
     std::vector<pollfd> readEnd() const { return {{ends[0], POLLIN, 0}}; }
+    // Whether another thread of this process is inside poll now, as the
+    // kernel tells of each thread.
+    static bool anotherThreadPolls() {
+        const std::string self = std::to_string(::syscall(SYS_gettid));
+        DIR* tasks = ::opendir("/proc/self/task");
+        if (tasks == nullptr) return false;
+        bool polls = false;
+        while (const dirent* task = ::readdir(tasks)) {
+            const std::string id = task->d_name;
+            if (id == "." || id == ".." || id == self) continue;
+            std::ifstream call("/proc/self/task/" + id + "/syscall");
+            long number = -1;
+            if (call >> number && (number == SYS_poll || number == SYS_ppoll)) polls = true;
+        }
+        ::closedir(tasks);
+        return polls;
+    }
 
     Uint32 wake = 0;
     int ends[2] = {-1, -1};
@@ -111,6 +133,32 @@ TEST_F(DescriptorWatchTest, AWaitAskedForRightAfterAStopIsStillWaited) {
         }
     }
     EXPECT_EQ(missed, 0);
+}
+
+// A wait stopped while the thread is inside poll interrupts it; that
+// interruption is used up by the stop, so the next wait is no interrupted one.
+TEST_F(DescriptorWatchTest, AWaitStoppedWhileItsThreadPollsLeavesTheNextWaitToWake) {
+    DescriptorWatch watch(wake);
+    for (int round = 0; round < 5; ++round) {
+        watch.watch(readEnd(), -1);
+        bool polling = false;
+        for (const Uint64 until = SDL_GetTicks64() + 2000; !polling && SDL_GetTicks64() < until; SDL_Delay(1))
+            polling = anotherThreadPolls();
+        if (!polling) GTEST_SKIP() << "the threads' system calls cannot be read here";
+        watch.stop();
+        SDL_FlushEvent(wake);
+        watch.watch(readEnd(), -1);
+        ASSERT_EQ(::write(ends[1], "x", 1), 1);
+        SDL_Event event;
+        bool woken = false;
+        for (const Uint64 until = SDL_GetTicks64() + 2000; !woken && SDL_GetTicks64() < until;)
+            woken = SDL_WaitEventTimeout(&event, 10) != 0 && event.type == wake;
+        EXPECT_TRUE(woken) << "round " << round;
+        watch.stop();
+        char byte;
+        while (::read(ends[0], &byte, 1) == 1) {
+        }
+    }
 }
 
 }  // namespace

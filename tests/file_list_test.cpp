@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/directory_read_ahead.h"
 #include "platform/runtime/file_list_box.h"
 #include "platform/runtime/names.h"
 #include "platform/runtime/native_path.h"
@@ -85,6 +87,14 @@ TEST(Wildcard, SortsByNameInTheComparisonsOrder) {
 
 class FileListTest : public LauncherTest {};
 
+namespace {
+std::vector<std::string> namesOf(FileListBox& list) {
+    std::vector<std::string> names;
+    for (Integer i = 0; i < list.ListCount(); ++i) names.push_back(list.List(i));
+    return names;
+}
+}  // namespace
+
 TEST_F(FileListTest, ListsMatchingRegularFilesOnlySorted) {
     for (const char* name : {"b.exe", "A.EXE", "c.exe", "Game.exe1", ".hidden.exe", "back\\slash.exe", "readme.txt"})
         addFile(name);
@@ -137,8 +147,8 @@ TEST_F(FileListTest, RefreshSeesFilesAddedAndRemoved) {
 // picks from what was read, and only a Refresh reads again.
 TEST_F(FileListTest, ReadsItsDirectoryOnceForAPathAPatternAndARefresh) {
     for (const char* name : {"b.exe", "A.EXE", "ProgManBack", "notes.txt"}) addFile(name);
-    FileListBox list;
-    const std::uint64_t before = FileListBox::directoryReads();
+    CountingListing counted;
+    FileListBox list(counted);
     list.setPath(home.string());
     list.setPattern("ProgManBack");
     list.Refresh();
@@ -146,13 +156,11 @@ TEST_F(FileListTest, ReadsItsDirectoryOnceForAPathAPatternAndARefresh) {
     EXPECT_EQ(list.List(0), "ProgManBack");
     addFile("c.exe");
     list.setPattern("*.exe");
-    ASSERT_EQ(list.ListCount(), 2);
-    EXPECT_EQ(list.List(0), "A.EXE");
-    EXPECT_EQ(list.List(1), "b.exe");
-    EXPECT_EQ(FileListBox::directoryReads() - before, 1u);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"A.EXE", "b.exe"}));
+    EXPECT_EQ(counted.reads, 1u);
     list.Refresh();
     EXPECT_EQ(list.ListCount(), 3);
-    EXPECT_EQ(FileListBox::directoryReads() - before, 2u);
+    EXPECT_EQ(counted.reads, 2u);
 }
 
 TEST_F(FileListTest, DroppingTheFirstEntryLeavesTheRestInOrder) {
@@ -172,40 +180,44 @@ TEST_F(FileListTest, DroppingTheFirstEntryLeavesTheRestInOrder) {
     EXPECT_EQ(list.ListCount(), 3);
 }
 
-// What was read ahead goes to the first read of that very path, once; a read
-// ahead that failed leaves the failure to the list's own read.
+// What was read ahead goes to the first read of that very path, once: a list
+// of another path reads its own names, and a later list of the path its own
+// again. A read ahead that failed leaves the failure to the list's own read.
 TEST_F(FileListTest, AReadAheadIsTakenByTheFirstReadOfItsPathOnly) {
     addFile("one.exe");
     addFile("Savedata/Default.msn");
-    const std::uint64_t before = FileListBox::directoryReads();
-    FileListBox::readAhead(home.string());
-    FileListBox other;
+    CountingListing counted;
+    DirectoryReadAhead ahead(home.string(), counted);
+    FileListBox other(ahead);
     other.setPath(home.string() + "\\Savedata");
-    other.setPattern("*.*");
-    EXPECT_EQ(other.ListCount(), 1);  // another path: read as ever
-    FileListBox list;
+    EXPECT_EQ(namesOf(other), (std::vector<std::string>{"Default.msn"})) << "another path: read as ever";
+    FileListBox list(ahead);
     list.setPath(home.string());
-    list.setPattern("*.exe");
-    ASSERT_EQ(list.ListCount(), 1);
-    EXPECT_EQ(list.List(0), "one.exe");
-    EXPECT_EQ(FileListBox::directoryReads() - before, 2u);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"one.exe"}));
+    EXPECT_EQ(counted.reads, 2u) << "the read ahead, and the other path's";
     addFile("two.exe");
+    FileListBox later(ahead);
+    later.setPath(home.string());
+    EXPECT_EQ(namesOf(later), (std::vector<std::string>{"one.exe", "two.exe"})) << "taken once only";
     list.Refresh();
-    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"one.exe", "two.exe"}));
+    EXPECT_EQ(counted.reads, 4u);
 
-    const std::string missing = home.string() + "\\Gone";
-    fs::create_directory(home / "Gone");
-    FileListBox gone;
-    gone.setPath(missing);
-    fs::remove(home / "Gone");
-    FileListBox::readAhead(missing);  // fails for certain: the directory went first
-    try {
-        gone.Refresh();
-        FAIL() << "no error raised";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number(), 76);
-    }
-    EXPECT_EQ(gone.ListCount(), 0);
+    // A read ahead that fails leaves the directory to the list's own read,
+    // which raises the failure, or reads what is there by then.
+    struct FailsOnce final : DirectoryListing {
+        std::vector<std::string> list(const std::string& directory) override {
+            if (!failed.exchange(true)) throw errors::pathNotFound(directory);
+            return DirectoryListing::system().list(directory);
+        }
+        void check(const std::string& directory) override { DirectoryListing::system().check(directory); }
+        std::atomic<bool> failed{false};
+    } failsOnce;
+    DirectoryReadAhead failed(home.string() + "\\Savedata", failsOnce);
+    FileListBox failing(failed);
+    failing.setPath(home.string() + "\\Savedata");
+    EXPECT_EQ(namesOf(failing), (std::vector<std::string>{"Default.msn"}));
+    EXPECT_TRUE(failsOnce.failed);
 }
 
 TEST_F(FileListTest, LauncherPathsResolveOnThisFileSystem) {

@@ -64,6 +64,9 @@ TEST(PadDirections, AHeldDirectionRepeatsAfterADelay) {
     EXPECT_EQ(pad.repeatDue(1000 + PadDirections::kRepeatDelay), FocusMove::Down);
     const PadDirections::Milliseconds next = 1000 + PadDirections::kRepeatDelay + PadDirections::kRepeatInterval;
     EXPECT_EQ(pad.untilRepeat(next - 50), 50u);
+    // Overdue, as when the loop wakes late: due now, never in an age.
+    EXPECT_EQ(pad.untilRepeat(next), 0u);
+    EXPECT_EQ(pad.untilRepeat(next + 10), 0u);
     EXPECT_EQ(pad.repeatDue(next - 1), std::nullopt);
     EXPECT_EQ(pad.repeatDue(next), FocusMove::Down);
     // A late poll gives one repeat, not a burst.

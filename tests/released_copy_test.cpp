@@ -68,3 +68,33 @@ TEST(ReleasedCopyTest, CopiesTheTopLeftPartAndHandsTheSourcePagesBack) {
     SDL_FreeSurface(target);
     SDL_FreeSurface(expected);
 }
+
+// The bytes before the pixels on their first page are not the picture's (an
+// allocator keeps its own words there): they are never handed back, or they
+// would read as zeros after the copy, a leak no sanitizer sees.
+TEST(ReleasedCopyTest, TheBytesBeforeThePixelsOnTheirFirstPageStayAsTheyWere) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr int kWidth = 808, kHeight = 592, kPitch = kWidth * 4;
+    constexpr std::size_t kOffset = 64;
+    const std::size_t length = (kOffset + static_cast<std::size_t>(kPitch) * kHeight + page - 1) / page * page;
+    void* mapped = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* base = static_cast<unsigned char*>(mapped);
+    for (std::size_t i = 0; i < kOffset; ++i) base[i] = static_cast<unsigned char>(0xA5 ^ i);
+    const std::vector<unsigned char> before(base, base + kOffset);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(base + kOffset, kWidth, kHeight, 32, kPitch, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* target = makeSurface(800, 584);
+    ASSERT_TRUE(source && target) << SDL_GetError();
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    paint(*source);
+
+    platform::copyReleasingSource(*source, *target);
+
+    EXPECT_EQ(std::vector<unsigned char>(base, base + kOffset), before);
+    // The pages after the first were handed back all the same.
+    EXPECT_LT(residentPages(*source), length / page / 10);
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(target);
+    ::munmap(mapped, length);
+}

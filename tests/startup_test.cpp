@@ -59,9 +59,8 @@ TEST_F(StartupTest, LeavesOutFoldersHiddenFilesAndNamesNoFileCanHave) {
 // programs' discovery; Savedata is read once for the cleanup's list.
 TEST_F(StartupTest, ReadsEachDirectoryOnce) {
     for (const char* f : {"Game.exe", "Setup.exe", "Savedata/Default.msn"}) addFile(f);
-    const std::uint64_t before = platform::FileListBox::directoryReads();
     start();
-    EXPECT_EQ(platform::FileListBox::directoryReads() - before, 2u);
+    EXPECT_EQ(listing.reads, 2u);
     EXPECT_EQ(programLabelCaptions(), (std::vector<std::string>{"Game", "Setup"}));
     EXPECT_EQ(form->File1.ListCount(), 1);
 }

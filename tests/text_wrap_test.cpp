@@ -70,3 +70,42 @@ TEST(TextWrap, ALongPathInAnyScriptWrapsIntoLinesThatFitWholeCharacters) {
         EXPECT_EQ(joined, path) << "width " << width;
     }
 }
+
+TEST(TextWrap, OnlyWordsTooWideGetLineFeedsAndNoCharacterIsLost) {
+    struct Case {
+        std::string_view text;
+        int width;
+        std::string_view broken;
+    };
+    const Case cases[] = {
+        // Words that fit stay as they are, spaces and line breaks too.
+        {"Run-time error '53':\r\n\r\nFile not found", 20, "Run-time error '53':\r\n\r\nFile not found"},
+        {"", 5, ""},
+        // A long path is broken after a separator where it keeps half the line.
+        {"see C:\\Games\\Long\\Game.exe now", 12, "see C:\\Games\\\nLong\\Game.\nexe now"},
+        {"\tabcdefghijkl\n", 5, "\tabcde\nfghij\nkl\n"},
+        {"abcdefgh abcdefgh", 4, "abcd\nefgh abcd\nefgh"},
+    };
+    const auto measure = [](std::string_view s) { return static_cast<int>(s.size()); };
+    for (const Case& c : cases) EXPECT_EQ(platform::breakLongWords(c.text, c.width, measure), c.broken) << c.text;
+
+    // 300 characters with no space: each line fits, and the line feeds taken
+    // out give the path again.
+    std::string path = "Z:\\";
+    while (path.size() < 300) path += "0123456789";
+    path.resize(300);
+    for (const int width : {1, 7, 61, 299, 300}) {
+        const std::string broken = platform::breakLongWords(path, width, measure);
+        std::string joined;
+        std::size_t line = 0;
+        for (const char c : broken) {
+            if (c == '\n') {
+                line = 0;
+                continue;
+            }
+            joined += c;
+            EXPECT_LE(++line, static_cast<std::size_t>(width)) << "width " << width;
+        }
+        EXPECT_EQ(joined, path) << "width " << width;
+    }
+}

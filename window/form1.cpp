@@ -46,8 +46,8 @@ platform::FormSettings formSettings(const WindowSettings& form) {
 
 }  // namespace
 
-Form1::Form1(platform::Backend& backend, const window::WindowSettings& settings)
-    : Form(backend, formSettings(settings)) {
+Form1::Form1(platform::Backend& backend, const window::WindowSettings& settings, platform::DirectoryListing& listing)
+    : Form(backend, formSettings(settings)), File1(listing), File2(listing) {
     Label1.onClick = [this](Integer index) { Label1_Click(index); };
     ExitSet.onClick = [this] { ExitSet_Click(); };
     Label3.onClick = [this] { Label3_Click(); };

@@ -18,8 +18,11 @@ public:
     using Integer = platform::Integer;
     using Single = platform::Single;
 
-    // The window's settings are data; tests hand in variants of them.
-    explicit Form1(platform::Backend& backend, const window::WindowSettings& settings = window::kForm1);
+    // The window's settings are data; tests hand in variants of them. The file
+    // lists read directories through `listing`: the entry point hands in a
+    // read ahead of the home directory, tests a listing that counts reads.
+    explicit Form1(platform::Backend& backend, const window::WindowSettings& settings = window::kForm1,
+                   platform::DirectoryListing& listing = platform::DirectoryListing::system());
 
     // Creates program label `Index` and puts it in its place in the grid.
     void Label1Make(Integer Index);

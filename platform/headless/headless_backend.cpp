@@ -3,8 +3,6 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/desktop/linux/pictures/sdl_picture.h"
-
 namespace platform {
 
 void HeadlessBackend::createWindow(const WindowLook& windowLook) {
@@ -22,7 +20,7 @@ PixelSize HeadlessBackend::measureText(const Font& font, std::string_view text) 
 }
 
 PicturePtr HeadlessBackend::decodePicture(std::span<const unsigned char> bytes, const PictureHeader& header) {
-    return decodeSdlPicture(bytes, header);
+    return decoder_ ? decoder_(bytes, header) : nullptr;
 }
 
 void HeadlessBackend::showReport(std::string_view title, std::string_view text) {

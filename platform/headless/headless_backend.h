@@ -6,22 +6,30 @@
 //  [x] Window: the desktop's scale (as set), position, minimise and restore, shown and hidden.
 //  [x] Reports: recorded, copied to standard error, and kept up as long as asked.
 //  [x] Screen readers: what one is told, recorded.
-//  [x] Pictures: decoded by SDL_image, with no video.
+//  [x] Pictures: decoded by the decoder it is handed (the tests' fixture hands in this system's), none without one.
 //  [x] Text: measured by a fixed rule: half the font's pixel size a byte, 1.25 times it high.
 //  [ ] Drawing: invalidate and repaint do nothing.
 //  [ ] Event loop: runEventLoop returns at once; tests call the form's events, pressKey, PadFocus and watchStarts.
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/backend.h"
 
 namespace platform {
 
+// What decodes pictures for the headless backend, as Backend::decodePicture.
+using PictureDecoder = std::function<PicturePtr(std::span<const unsigned char> bytes, const PictureHeader& header)>;
+
 class HeadlessBackend : public Backend {
 public:
+    // Without a decoder, every picture is one this backend cannot decode.
+    explicit HeadlessBackend(PictureDecoder decoder = {}) : decoder_(std::move(decoder)) {}
+
     void createWindow(const WindowLook& look) override;
     float scale() override { return desktopScale; }
     void showWindow(Form&) override { shown = true; }
@@ -59,6 +67,9 @@ public:
     std::function<void()> duringReport;
     // How long each report box stays up, the program held meanwhile.
     std::chrono::milliseconds reportStaysUp{0};
+
+private:
+    PictureDecoder decoder_;
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-PixelBox clippedBox(const Label& label, float scale, PixelSize window) {
+ItemBox clippedBox(const Label& label, float scale, PixelSize window) {
     const int left = toPixels(label.Left(), scale), top = toPixels(label.Top(), scale);
     const int right = std::min(toPixels(label.Left() + label.Width(), scale), window.width);
     const int bottom = std::min(toPixels(label.Top() + label.Height(), scale), window.height);

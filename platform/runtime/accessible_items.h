@@ -22,16 +22,16 @@ enum class AccessibleRole {
 
 // A box in the window's pixels at the desktop's scale, relative to the client
 // area's top-left corner; a backend adds the window's place on the screen.
-struct PixelBox {
+struct ItemBox {
     int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PixelBox&) const = default;
+    bool operator==(const ItemBox&) const = default;
 };
 
 struct AccessibleItem {
     const Label* label = nullptr;
     AccessibleRole role = AccessibleRole::StaticText;
     std::string name;   // the caption, as the program holds it (its bytes may not be UTF-8)
-    PixelBox box;       // the label's box, clipped to the window
+    ItemBox box;       // the label's box, clipped to the window
     bool focusable = false;
     bool focused = false;  // the keyboard focus is on it and the window has the focus
     // A heading and the item it names, so that a screen reader says the

@@ -9,17 +9,23 @@
 // again at each Refresh; a new pattern picks from the entries read last. So a
 // path, a pattern and a Refresh set one after the other read the directory
 // once, and the list is the one any of them would have read.
+//
+// It reads through the listing it is handed (directory_listing.h): the
+// system's by default, a read ahead (directory_read_ahead.h) or a test's
+// stand-in otherwise.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/checked_arithmetic.h"
+#include "platform/runtime/directory_listing.h"
 
 namespace platform {
 
 class FileListBox {
 public:
+    explicit FileListBox(DirectoryListing& listing = DirectoryListing::system()) : listing_(listing) {}
+
     // Setting the path raises Path not found at once for a directory that does
     // not exist (the value stays stored, the list is empty). A pattern set
     // while the path is not found tries the directory again.
@@ -38,20 +44,12 @@ public:
     // directory meanwhile.
     void dropFirst();
 
-    // Starts reading a directory on a thread of its own, while the program
-    // does other work: the next read of that very path, by any file list,
-    // takes what it read (or, should it have failed, reads again itself).
-    static void readAhead(std::string path);
-
-    // How many times file lists have read a directory in this process, for the
-    // tests and benchmarks that count them.
-    static std::uint64_t directoryReads();
-
 private:
     enum class Entries { Unread, Read, Failed };
     void read();
     void pickListed();
 
+    DirectoryListing& listing_;
     std::string path_;  // empty: the current directory
     std::string pattern_ = "*.*";
     Entries state_ = Entries::Read;  // an empty list of the current directory until one is set

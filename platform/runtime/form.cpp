@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/runtime/native_path.h"
@@ -227,18 +228,18 @@ void Form::End() { throw EndStatement{}; }
 double Form::Shell(const std::string& path, Integer windowStyle) {
     StartedProgram program = rtcShell(path, windowStyle);
     const double id = program.id();
-    startWatch_.watch(std::move(program), std::chrono::steady_clock::now());
+    startWatch_.watch(std::make_unique<StartedProgram>(std::move(program)));
     return id;
 }
 
 std::optional<std::chrono::milliseconds> Form::watchStarts() {
-    const StartWatch::Settled settled = startWatch_.settle(std::chrono::steady_clock::now());
+    const StartWatch::Settled settled = startWatch_.settle();
     if (settled.showWindow) backend_.showWindow(*this);
     if (settled.restoreWindow && backend_.isMinimised()) backend_.restoreWindow();
     if (settled.report) report(*settled.report);
     if (settled.endNow) ended_ = true;
     // A report box may have stood past the next deadline.
-    return startWatch_.untilNextLook(std::chrono::steady_clock::now());
+    return startWatch_.untilNextLook();
 }
 
 void Form::report(const RuntimeError& error) {

@@ -111,6 +111,9 @@ public:
     // nothing, when no click could reach it now (the program ends or waits
     // hidden to end, a report is up, the label is gone, hidden or has no click).
     bool clickFromElsewhere(const Label& label);
+    // Whether the run-time error report is up. The one record of it: the
+    // backends' screen reader bridges ask here to refuse what comes under it.
+    bool reporting() const { return reporting_; }
 
 protected:
     virtual void Form_Load() {}

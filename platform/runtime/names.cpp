@@ -43,6 +43,8 @@ bool nameLess(std::string_view a, std::string_view b) {
 }
 
 void sortByName(std::vector<std::string>& names) {
+    if (std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return nameLess(a, b); }))
+        return;
     // Each name folded once, into one buffer; its first sixteen folded bytes
     // also go into its key as two numbers, most significant byte first, with
     // zeros past its end (no name holds a zero byte). Numbers compare as the

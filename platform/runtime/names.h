@@ -16,6 +16,7 @@ bool nameLess(std::string_view a, std::string_view b);
 
 // Sorts names in nameLess's order, folding each name once rather than at every
 // comparison: a directory of thousands of files sorts several times faster.
+// Names already in order (a directory read ahead) are left as they are.
 void sortByName(std::vector<std::string>& names);
 
 // The runtime's wildcard: '*' any run of characters, '?' exactly one, letter case

@@ -6,8 +6,16 @@
 
 namespace platform {
 
-void StartWatch::watch(StartedProgram program, Clock::time_point now) {
-    starts_.push_back({std::move(program), now + grace_, handlerRuns_});
+const StartWatch::Clock& StartWatch::steadyClock() {
+    struct Steady final : Clock {
+        TimePoint now() const override { return std::chrono::steady_clock::now(); }
+    };
+    static const Steady steady;
+    return steady;
+}
+
+void StartWatch::watch(std::unique_ptr<WatchedProgram> program) {
+    starts_.push_back({std::move(program), clock_.now() + grace_, handlerRuns_});
 }
 
 bool StartWatch::endAsked() {
@@ -16,18 +24,19 @@ bool StartWatch::endAsked() {
     return !endWaiting_;
 }
 
-StartWatch::Settled StartWatch::settle(Clock::time_point now) {
+StartWatch::Settled StartWatch::settle() {
+    const TimePoint now = clock_.now();
     Settled settled;
     std::vector<RuntimeError> failures;
     for (std::size_t i = 0; i < starts_.size();) {
         Start& start = starts_[i];
-        const bool ended = start.program.ended();
+        const bool ended = start.program->ended();
         if (!ended && now < start.deadline) {
             ++i;
             continue;
         }
-        if (ended && start.program.failure() && start.program.endedAt() <= start.deadline) {
-            failures.push_back(*start.program.failure());
+        if (ended && start.program->failure() && start.program->endedAt() <= start.deadline) {
+            failures.push_back(*start.program->failure());
             if (start.endFollows && endWaiting_) {
                 endWaiting_ = false;
                 settled.showWindow = true;
@@ -46,7 +55,7 @@ StartWatch::Settled StartWatch::settle(Clock::time_point now) {
     return settled;
 }
 
-std::optional<std::chrono::milliseconds> StartWatch::untilNextLook(Clock::time_point now) const {
+std::optional<std::chrono::milliseconds> StartWatch::untilNextLook(TimePoint now) const {
     if (starts_.empty()) return std::nullopt;
     auto next = starts_.front().deadline;
     for (const Start& start : starts_) next = std::min(next, start.deadline);
@@ -56,7 +65,7 @@ std::optional<std::chrono::milliseconds> StartWatch::untilNextLook(Clock::time_p
 std::vector<std::uintptr_t> StartWatch::waitHandles() const {
     std::vector<std::uintptr_t> handles;
     for (const Start& start : starts_) {
-        if (const std::uintptr_t handle = start.program.waitHandle(); handle != 0) handles.push_back(handle);
+        if (const std::uintptr_t handle = start.program->waitHandle(); handle != 0) handles.push_back(handle);
     }
     return handles;
 }

@@ -7,11 +7,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/runtime/runtime_error.h"
-#include "platform/runtime/started_program.h"
+#include "platform/runtime/watched_program.h"
 
 namespace platform {
 
@@ -24,15 +25,25 @@ inline constexpr std::chrono::milliseconds kStartGracePeriod{2000};
 
 class StartWatch {
 public:
-    using Clock = std::chrono::steady_clock;
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // Where the watch reads the time: the system's steady clock, which the
+    // programs' ends are told on, or a test's own.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        virtual TimePoint now() const = 0;
+    };
+    static const Clock& steadyClock();
+
+    explicit StartWatch(const Clock& clock = steadyClock()) : clock_(clock) {}
 
     // Tests shorten the watch; the program keeps kStartGracePeriod.
     void setGracePeriod(std::chrono::milliseconds grace) { grace_ = grace; }
 
     // A handler begins: the starts made from now on are its own.
     void handlerBegins() { ++handlerRuns_; }
-    // A program the running handler started, watched from `now`.
-    void watch(StartedProgram program, Clock::time_point now);
+    // A program the running handler started, watched from now.
+    void watch(std::unique_ptr<WatchedProgram> program);
     // The running handler ended with End. True when the launcher ends now;
     // false when End waits, with the window hidden, until every watched start
     // has stood its grace period. Should one that this handler made fail, its
@@ -53,27 +64,31 @@ public:
         bool endNow = false;
     };
     // Settles every start whose end is known or whose grace period has passed
-    // by `now`. A start is judged by when it ended, not by when it is looked
+    // by now. A start is judged by when it ended, not by when it is looked
     // at: one that ended after its deadline started well, however late the
     // loop looks (a report box may have been up meanwhile).
-    Settled settle(Clock::time_point now);
+    Settled settle();
 
     // How long the loop may wait before it next settles; nothing when no
     // start is watched. Never less than 1 ms, even when a deadline has passed
     // meanwhile, so a loop that waits on it never spins.
-    std::optional<std::chrono::milliseconds> untilNextLook(Clock::time_point now) const;
+    std::optional<std::chrono::milliseconds> untilNextLook() const { return untilNextLook(clock_.now()); }
+    // The same as of `now`, for a caller that reads the time once for all its
+    // deadlines.
+    std::optional<std::chrono::milliseconds> untilNextLook(TimePoint now) const;
     // What the loop can wait on to learn of a watched program's end at once,
     // where the system has such handles (none on POSIX).
     std::vector<std::uintptr_t> waitHandles() const;
 
 private:
     struct Start {
-        StartedProgram program;
-        Clock::time_point deadline;
+        std::unique_ptr<WatchedProgram> program;
+        TimePoint deadline;
         std::uint64_t handler;    // the handler run that made it
         bool endFollows = false;  // that handler ended with End
     };
 
+    const Clock& clock_;
     std::vector<Start> starts_;
     std::chrono::milliseconds grace_ = kStartGracePeriod;
     std::uint64_t handlerRuns_ = 0;

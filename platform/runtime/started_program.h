@@ -1,7 +1,8 @@
 #pragma once
 // A program just started, as each system's start statement hands it over
 // (platform/system/posix/, platform/system/windows/ program_start.cpp). What the launcher then
-// does with it is the start watch's (start_watch.h).
+// does with it is the start watch's (start_watch.h), which knows it as a
+// watched program (watched_program.h).
 
 #include <chrono>
 #include <cstdint>
@@ -9,13 +10,14 @@
 #include <string>
 
 #include "platform/runtime/runtime_error.h"
+#include "platform/runtime/watched_program.h"
 
 namespace platform {
 
 // Watched for its first moments. Dropping it lets the program go for good:
 // nothing of it is kept that ties the program to the launcher, and its end is
 // still collected, so it never lingers as a zombie.
-class StartedProgram {
+class StartedProgram final : public WatchedProgram {
 public:
     // `file`: as the report names it; `runner`: the program that runs it (wine),
     // empty when the system runs it itself.
@@ -24,20 +26,13 @@ public:
     StartedProgram& operator=(StartedProgram&& other) noexcept;
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
-    ~StartedProgram();
+    ~StartedProgram() override;
 
     double id() const { return id_; }
-    // Whether it has ended yet; once it has, `failure` tells whether it failed
-    // and `endedAt` when it ended.
-    bool ended();
-    // How it failed, as a run-time error naming the file; nothing for a
-    // program that ended well or still runs.
-    const std::optional<RuntimeError>& failure() const { return failure_; }
-    // When the system saw it end, which may be well before `ended` was asked.
-    std::chrono::steady_clock::time_point endedAt() const { return endedAt_; }
-    // What an event loop can wait on to learn of the end at once: the process
-    // handle on Windows; 0 where the system offers none to wait on.
-    std::uintptr_t waitHandle() const;
+    bool ended() override;
+    const std::optional<RuntimeError>& failure() const override { return failure_; }
+    std::chrono::steady_clock::time_point endedAt() const override { return endedAt_; }
+    std::uintptr_t waitHandle() const override;
 
 private:
     void release();

@@ -21,19 +21,26 @@ std::string_view withoutTrailingSpaces(std::string_view line) {
     return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
+// Puts on one line the text from `start` up to `end`, fitting or not, and the
+// words after it that fit too; returns where the next line starts (npos past
+// the last word).
+std::size_t takeLine(std::string_view paragraph, std::size_t start, std::size_t end, int width,
+                     const std::function<int(std::string_view)>& measure, std::vector<std::string_view>& lines) {
+    while (end < paragraph.size()) {
+        const std::size_t next = wordEnd(paragraph, end);
+        if (measure(withoutTrailingSpaces(paragraph.substr(start, next - start))) > width) break;
+        end = next;
+    }
+    lines.push_back(withoutTrailingSpaces(paragraph.substr(start, end - start)));
+    return paragraph.find_first_not_of(' ', end);
+}
+
 void wrapParagraph(std::string_view paragraph, int width, const std::function<int(std::string_view)>& measure,
                    std::vector<std::string_view>& lines) {
     std::size_t start = 0;
     do {
         // The first word always goes on the line, fitting or not.
-        std::size_t end = wordEnd(paragraph, start);
-        while (end < paragraph.size()) {
-            const std::size_t next = wordEnd(paragraph, end);
-            if (measure(withoutTrailingSpaces(paragraph.substr(start, next - start))) > width) break;
-            end = next;
-        }
-        lines.push_back(withoutTrailingSpaces(paragraph.substr(start, end - start)));
-        start = paragraph.find_first_not_of(' ', end);
+        start = takeLine(paragraph, start, wordEnd(paragraph, start), width, measure, lines);
     } while (start != std::string_view::npos);
 }
 
@@ -69,7 +76,7 @@ void wrapParagraphBreakingWords(std::string_view paragraph, int width,
                                 std::vector<std::string_view>& lines) {
     std::size_t start = 0;
     do {
-        std::size_t end = wordEnd(paragraph, start);
+        const std::size_t end = wordEnd(paragraph, start);
         const std::size_t wordStart = std::min(paragraph.find_first_not_of(' ', start), end);
         if (measure(withoutTrailingSpaces(paragraph.substr(start, end - start))) > width) {
             // The spaces before the word stay with it, as on any first line.
@@ -82,13 +89,7 @@ void wrapParagraphBreakingWords(std::string_view paragraph, int width,
                 continue;
             }
         }
-        while (end < paragraph.size()) {
-            const std::size_t next = wordEnd(paragraph, end);
-            if (measure(withoutTrailingSpaces(paragraph.substr(start, next - start))) > width) break;
-            end = next;
-        }
-        lines.push_back(withoutTrailingSpaces(paragraph.substr(start, end - start)));
-        start = paragraph.find_first_not_of(' ', end);
+        start = takeLine(paragraph, start, end, width, measure, lines);
     } while (start != std::string_view::npos && start < paragraph.size());
 }
 
@@ -120,6 +121,30 @@ std::vector<std::string_view> wrapWords(std::string_view text, int width,
     return wrapEachParagraph(text, [&](std::string_view paragraph, std::vector<std::string_view>& lines) {
         wrapParagraph(paragraph, width, measure, lines);
     });
+}
+
+std::string breakLongWords(std::string_view text, int width, const std::function<int(std::string_view)>& measure) {
+    constexpr std::string_view kBetweenWords = " \t\r\n";
+    std::string broken;
+    broken.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t wordStart = std::min(text.find_first_not_of(kBetweenWords, start), text.size());
+        broken.append(text.substr(start, wordStart - start));
+        const std::size_t end = std::min(text.find_first_of(kBetweenWords, wordStart), text.size());
+        const std::string_view word = text.substr(wordStart, end - wordStart);
+        if (!word.empty() && measure(word) > width) {
+            const std::vector<std::string_view> pieces = wrapBreakingWords(word, width, measure);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) broken += '\n';
+                broken.append(pieces[i]);
+            }
+        } else {
+            broken.append(word);
+        }
+        start = end;
+    }
+    return broken;
 }
 
 }  // namespace platform

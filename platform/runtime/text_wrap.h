@@ -3,6 +3,7 @@
 // dropped, so that a centred line is centred on the text it shows.
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,11 @@ std::vector<std::string_view> wrapWords(std::string_view text, int width,
 // (at least one). The rest of a broken word goes on with the words after it.
 std::vector<std::string_view> wrapBreakingWords(std::string_view text, int width,
                                                 const std::function<int(std::string_view)>& measure);
+
+// `text` with line feeds put into each word (a run of characters with no
+// space, tab or line break) wider than `width`, where wrapBreakingWords would
+// break it; all else as it is. For a box that wraps at spaces itself but
+// would run a word that does not fit off its edge, or grow as wide as it.
+std::string breakLongWords(std::string_view text, int width, const std::function<int(std::string_view)>& measure);
 
 }  // namespace platform

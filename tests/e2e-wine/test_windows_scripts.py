@@ -6,31 +6,12 @@ to the end of what is drawn."""
 import harness
 import script_names
 import wine_harness
-from harness import label_place
-
-LABEL_PIXELS = 13
-
-
-def label_box(k):
-    x, y = label_place(k)
-    return x - 4, y - 4, 196, 26
-
-
-def ink(shot, background, box):
-    """The points of a box where white text was drawn over the picture."""
-    x0, y0, width, height = box
-    points = []
-    for y in range(y0, y0 + height):
-        for x in range(x0, x0 + width):
-            drawn, bare = shot.pixel(x, y), background.pixel(x, y)
-            if min(drawn) >= 150 and sum(drawn) - sum(bare) >= 150:
-                points.append((x, y))
-    return points
+from script_names import LABEL_PATTERN, LABEL_PIXELS, ink, label_box
 
 
 class WindowsScriptsTest(wine_harness.TestCase):
     def test_each_name_drawn_and_clickable_where_drawn(self):
-        faces = script_names.sorted_faces("MS Sans Serif,Microsoft Sans Serif,Arial:weight=bold:slant=italic")
+        faces = script_names.sorted_faces(LABEL_PATTERN)
         names = sorted((name for _, name in script_names.NAMES), key=script_names.listing_order)
         what = {name: kind for kind, name in script_names.NAMES}
         bare = self.session(self.game([]))

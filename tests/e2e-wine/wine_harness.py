@@ -16,6 +16,9 @@ Command line:
   --source DIR           the source tree (for the built-in picture)
   --msaa-client PATH     the Windows helper that reads the window as a screen
                          reader does (its tests are skipped without it)
+  --report-box-reader PATH
+                         the Windows helper that reads the system's message box
+                         (its tests are skipped without it)
   --linux-launcher PATH  the Linux launcher, for it to start Windows programs
                          through wine (its tests are skipped without it)
   -k PATTERN             only the tests whose names hold PATTERN
@@ -64,6 +67,7 @@ class Wine:
     closer = None  # sends one window WM_CLOSE or the end of the session
     msaa_client = None  # reads one window through MSAA, as a screen reader does
     planted_library = None  # a DLL that marks where it was loaded from
+    report_box_reader = None  # reads the system's message box: place, work area, text
     env = {}  # WINEPREFIX and the rest, for every Wine process of the run
 
 
@@ -80,6 +84,7 @@ def main():
     parser.add_argument("--closer")
     parser.add_argument("--msaa-client")
     parser.add_argument("--planted-library")
+    parser.add_argument("--report-box-reader")
     parser.add_argument("--linux-launcher")
     parser.add_argument("-k", dest="patterns", action="append")
     args = parser.parse_args()
@@ -93,6 +98,7 @@ def main():
     Wine.closer = args.closer and os.path.abspath(args.closer)
     Wine.msaa_client = args.msaa_client and os.path.abspath(args.msaa_client)
     Wine.planted_library = args.planted_library and os.path.abspath(args.planted_library)
+    Wine.report_box_reader = args.report_box_reader and os.path.abspath(args.report_box_reader)
     harness.Config.recorder = os.path.abspath(args.recorder)
     harness.Config.source = os.path.abspath(args.source)
 

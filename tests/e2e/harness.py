@@ -150,8 +150,9 @@ def _die_with_harness():
 
 def pid_alive(pid):
     try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+        with open("/proc/%d/stat" % pid, "rb") as stat:
+            # Bytes: a process's name may be any, cut anywhere.
+            return stat.read().rsplit(b")", 1)[1].split()[0] != b"Z"
     except (FileNotFoundError, ProcessLookupError, IndexError):
         return False
 

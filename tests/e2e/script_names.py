@@ -1,7 +1,10 @@
 """Program names in the scripts players write them in, shared by the Linux and
-the Windows end-to-end tests, and what is known of how each is drawn."""
+the Windows end-to-end tests, what is known of how each is drawn, and where
+a label's text is looked for in a screenshot."""
 
 import subprocess
+
+from harness import label_place
 
 # (what it is, the program's file name). Every name but the last two is of one
 # script, so one face draws it all.
@@ -21,6 +24,11 @@ NAMES = [
 ]
 MIXED = ("emoji", "mixed")
 
+# The program labels' font: "MS Sans Serif", bold, italic, 9.75 points, in
+# fontconfig's words, and its size in pixels at 96 dpi.
+LABEL_PATTERN = "MS Sans Serif,Microsoft Sans Serif,Arial:weight=bold:slant=italic"
+LABEL_PIXELS = 13
+
 # Joiners and variation selectors, which no face need have.
 NO_GLYPH = {0x200C, 0x200D} | set(range(0xFE00, 0xFE10))
 
@@ -32,6 +40,26 @@ def listing_order(file_name):
 
 def label_text(file_name):
     return file_name[:-len(".exe")]
+
+
+def label_box(k):
+    """The box around program label k that holds all it draws."""
+    x, y = label_place(k)
+    return x - 4, y - 4, 196, 26
+
+
+def ink(shot, background, box):
+    """The points of a box where white text was drawn over the picture: light,
+    and lighter than the picture there. Pure white alone would miss the
+    edges of small letters."""
+    x0, y0, width, height = box
+    points = []
+    for y in range(y0, y0 + height):
+        for x in range(x0, x0 + width):
+            drawn, bare = shot.pixel(x, y), background.pixel(x, y)
+            if min(drawn) >= 150 and sum(drawn) - sum(bare) >= 150:
+                points.append((x, y))
+    return points
 
 
 def _charset(text):

@@ -3,15 +3,18 @@ player runs it, on a session bus of the test's own (the test runs itself under
 dbus-run-session) with the accessibility bus on it, openbox on Xvfb, and
 speech-dispatcher speaking with espeak-ng into ALSA's null device. Orca's,
 speech-dispatcher's and ALSA's settings live in a home of the test's own.
-What Orca says is read from its debug log, a line per utterance.
+What Orca says is read from speech-dispatcher's log, an utterance a line.
 
-Checked: each focus move is spoken; the launch routine is spoken with its
-heading, its new name as it cycles; and Orca's own keys (where am I on the
-keypad's Enter, its preferences on Insert+Space, flat review on the keypad)
-reach Orca and change nothing in the launcher: no program started, no file
-deleted, the window where it was, a report still up. A test of what else Orca
-should say (a greeting, a report's text) starts the same way (started()) and
-checks with expect(), which waits for utterances in order.
+Checked: the greeting, with no key pressed, of a launcher started while Orca
+runs and of one started before it (accessibility off until Orca comes); each
+focus move is spoken; the launch routine is spoken with its heading, its new
+name as it cycles; a report as it appears, an alert with its whole text and
+its OK button, and the focused name again once Enter closes it; and Orca's own
+keys (where am I on the keypad's Enter, its preferences on Insert+Space, flat
+review on the keypad) reach Orca and change nothing in the launcher: no
+program started, no file deleted, the window where it was, a report still up.
+A test of what else Orca should say starts the same way (started()) and checks
+with expect(), which waits for utterances in order.
 
 Orca refuses to start beside another Orca of the same user, and ending one
 would end every Orca of the machine (never --replace): the tests of both
@@ -51,7 +54,7 @@ from harness import settle
 CLEANUP = 'Delete "Default.msn" files from "Savedata"'
 HEADING = "Current launch routine:"
 ORCA_START = 60.0  # a cold start of Orca reads its settings and every script
-QUEUED = re.compile(r"Queueing message \|(.*)\| with priority")
+QUEUED = re.compile(r"Queueing message \|(.*?)\| with priority", re.DOTALL)
 
 
 def other_orcas():
@@ -125,16 +128,13 @@ class SpeakingOrca:
         """Each message Orca sent to be spoken, as speech-dispatcher logged it."""
         try:
             with open(self.log, errors="replace") as log:
-                lines = log.read().splitlines()
+                text = log.read()
         except FileNotFoundError:
             return []
-        said = []
-        for line in lines:
-            found = QUEUED.search(line)
-            if found:
-                # Orca's SSML: index marks between the words.
-                said.append(html.unescape(re.sub(r"<[^>]*>", "", found.group(1))).strip())
-        return said
+        # A message may run over several lines (a report's text does); Orca's
+        # SSML has index marks between the words. Each is read as one line.
+        return [" ".join(html.unescape(re.sub(r"<[^>]*>", "", found.group(1))).split())
+                for found in QUEUED.finditer(text)]
 
     def stop(self):
         # Each ours, by its process id; its own session holds its helpers
@@ -185,10 +185,11 @@ class ScreenReaderTest(harness.TestCase):
             ScreenReaderTest.skipped = True
             raise unittest.SkipTest("Orca cannot run here: %s" % failure)
 
-    def expect(self, orca, action, *utterances, what=None):
+    def expect(self, orca, action, *utterances, what=None, since=None):
         """Does `action`, then waits until Orca has said each of `utterances`,
-        in that order, among what it says from then on; gives all it said."""
-        before = len(orca.spoken())
+        in that order, among what it says from then on (or from its utterance
+        `since` on); gives all it said."""
+        before = len(orca.spoken()) if since is None else since
         action()
 
         def said():
@@ -217,10 +218,10 @@ class ScreenReaderTest(harness.TestCase):
         self.assertTrue(s.running(), what + ": the launcher ended")
         self.assertEqual(s.wm_state(), "Normal", what + ": the window left")
 
-    def started(self):
+    def started(self, programs=("Game.exe", "Setup.exe")):
         """The launcher on two programs and three default mission files,
         started while Orca runs, its window focused; and Orca."""
-        game = self.game(["Game.exe", "Setup.exe"])
+        game = self.game(programs)
         for k in range(3):
             game.add_file("Savedata/Default%d.msn" % k)
         s = self.session(game, start=False)
@@ -228,6 +229,9 @@ class ScreenReaderTest(harness.TestCase):
         s.start()
         s.x("xdotool", "windowactivate", "--sync", str(s.window))
         return game, s, orca
+
+    def assertSaidOnce(self, said, utterance, what):
+        self.assertEqual(sum(utterance in line for line in said), 1, "%s: %r" % (what, said))
 
     @staticmethod
     def key(s, *names):
@@ -269,6 +273,65 @@ class ScreenReaderTest(harness.TestCase):
         s.x("xdotool", "key", "Return")
         self.assertEqual(s.wait_for_exit(), 0)
         self.assertEqual(s.stderr(), "")
+
+    def test_a_launcher_started_while_orca_runs_is_greeted(self):
+        # No window had the focus before: the window manager gives it to the
+        # launcher's as it maps, and no key is pressed.
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game, start=False)
+        orca = self.orca(s)
+        said = self.expect(orca, s.start, harness.WINDOW_TITLE + " frame", "Game push button",
+                           what="the launcher's start")
+        self.assertSaidOnce(said, harness.WINDOW_TITLE + " frame", "the greeting")
+        # Orca follows the focus on from there.
+        self.expect(orca, self.key(s, "Tab"), "Setup push button", what="Tab")
+        self.assertEqual(game.records_list(), [])
+
+    def test_a_launcher_started_before_orca_is_greeted_as_orca_starts(self):
+        # Accessibility is off until Orca starts (the launcher hears of it on
+        # the session bus); the window keeps the focus throughout.
+        game = self.game(["Game.exe", "Setup.exe"])
+        s = self.session(game)
+        harness.wait_until(lambda: s.x("xdotool", "getwindowfocus").strip() == str(s.window),
+                           "the launcher's window to have the focus")
+        settle(0.5)
+        orca = self.orca(s)
+        said = self.expect(orca, lambda: None, harness.WINDOW_TITLE + " frame", "Game push button",
+                           what="Orca's start", since=orca.spoken().index("Screen reader on."))
+        self.assertSaidOnce(said, harness.WINDOW_TITLE + " frame", "the greeting")
+        self.expect(orca, self.key(s, "Tab"), "Setup push button", what="Tab")
+        self.assertEqual(game.records_list(), [])
+
+    def test_a_report_from_the_window_is_spoken_as_it_appears(self):
+        game, s, orca = self.started()
+        shutil.rmtree(game.file("Savedata"))  # the cleanup then reports 76
+        self.expect(orca, self.key(s, "End", "Tab", "Tab"), CLEANUP + " push button", what="to the cleanup")
+        self.assertReportSpokenAndClosed(s, orca, CLEANUP + " push button", 76, "Path not found",
+                                         game.file("Savedata"))
+
+    def test_a_report_on_a_program_that_failed_at_once_is_spoken(self):
+        # It comes as the window is back from minimised.
+        game, s, orca = self.started(["Broken.exe", "Game.exe"])
+        game.add_file("Broken.exe.behaviour", b"status=127\n")
+        self.assertReportSpokenAndClosed(s, orca, "Broken push button", 5, "Invalid procedure call or argument",
+                                         game.file("Broken.exe") + " ended at once with exit status 127")
+
+    def assertReportSpokenAndClosed(self, s, orca, focused, number, message, detail):
+        """Return on the focused name: the report is spoken as it appears, an
+        alert with its whole text and its OK button focused; Enter closes it,
+        and Orca says the focused name of the window again."""
+        text = "Run-time error '%d': %s %s" % (number, message, detail)
+        said = self.expect(orca, self.key(s, "Return"), "alert", text, "OK push button",
+                           what="Return on " + focused)
+        report = s.wait_for_report()
+        self.assertReportOnStderr(s, number, message)
+        self.assertSaidOnce(said, "Run-time error", "the report")
+        self.expect(orca, self.key(s, "Return"), focused, what="Enter on the report")
+        harness.wait_until(lambda: report not in s.reports(), "Enter to close the report")
+        harness.wait_until(lambda: s.x("xdotool", "getwindowfocus").strip() == str(s.window),
+                           "the focus back on the launcher's window")
+        self.assertTrue(s.running())
+        self.assertEqual(s.reports(), [])
 
     def test_orcas_own_keys_reach_orca_and_change_nothing(self):
         game, s, orca = self.started()

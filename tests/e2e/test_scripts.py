@@ -4,30 +4,7 @@ the end of what is drawn."""
 
 import harness
 import script_names
-from harness import label_place
-
-# The program labels' font: "MS Sans Serif", bold, italic, 9.75 points.
-LABEL_PATTERN = "MS Sans Serif,Microsoft Sans Serif,Arial:weight=bold:slant=italic"
-LABEL_PIXELS = 13
-
-
-def label_box(k):
-    x, y = label_place(k)
-    return x - 4, y - 4, 196, 26
-
-
-def ink(shot, background, box):
-    """The points of a box where white text was drawn over the picture: light,
-    and lighter than the picture there. Pure white alone would miss the
-    edges of small letters."""
-    x0, y0, width, height = box
-    points = []
-    for y in range(y0, y0 + height):
-        for x in range(x0, x0 + width):
-            drawn, bare = shot.pixel(x, y), background.pixel(x, y)
-            if min(drawn) >= 150 and sum(drawn) - sum(bare) >= 150:
-                points.append((x, y))
-    return points
+from script_names import LABEL_PATTERN, LABEL_PIXELS, ink, label_box
 
 
 class ScriptsTest(harness.TestCase):

@@ -60,11 +60,12 @@ def process_group(leader):
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                with open("/proc/%s/stat" % entry) as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
+                with open("/proc/%s/stat" % entry, "rb") as stat:
+                    # Bytes: a process's name may be any, cut anywhere.
+                    fields = stat.read().rsplit(b")", 1)[1].split()
             except OSError:
                 continue
-            if int(fields[2]) == leader and fields[0] != "Z":
+            if int(fields[2]) == leader and fields[0] != b"Z":
                 found.append(int(entry))
     return found
 

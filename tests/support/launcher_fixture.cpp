@@ -50,7 +50,7 @@ void LauncherTest::addFile(const std::string& relative, const std::string& conte
 bool LauncherTest::exists(const std::string& relative) const { return fs::exists(fs::symlink_status(home / relative)); }
 
 Form1& LauncherTest::start(const window::WindowSettings& settings) {
-    form = std::make_unique<Form1>(backend, settings);
+    form = std::make_unique<Form1>(backend, settings, listing);
     form->run();
     return *form;
 }

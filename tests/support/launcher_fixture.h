@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/linux/pictures/sdl_picture.h"
 #include "platform/headless/headless_backend.h"
+#include "support/counting_listing.h"
 #include "window/form1.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +53,10 @@ protected:
 
     fs::path home;
     fs::path records;
-    platform::HeadlessBackend backend;
+    // What the window's file lists read directories through.
+    CountingListing listing;
+    // Pictures decoded as the desktop program of this system decodes them.
+    platform::HeadlessBackend backend{platform::decodeSdlPicture};
     std::unique_ptr<Form1> form;
 
 private:

@@ -14,7 +14,6 @@
 #include <X11/keysym.h>
 
 #include "platform/runtime/focus_keys.h"
-#include "platform/runtime/focus_rectangle.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/label_drawing.h"
 #include "platform/runtime/screen_fit.h"
@@ -23,6 +22,7 @@
 #include "platform/desktop/linux/desktop_wake.h"
 #include "platform/desktop/linux/display/desktop_startup.h"
 #include "platform/desktop/linux/display/session_end.h"
+#include "platform/desktop/linux/frames/focus_drawing.h"
 #include "platform/desktop/linux/input/controller_looks.h"
 #include "platform/desktop/linux/input/x11_keys.h"
 #include "platform/desktop/linux/pictures/sdl_picture.h"
@@ -35,21 +35,6 @@ namespace {
 
 // How long a restore waits for a minimise just asked for to take effect.
 constexpr int kMinimiseWaitMs = 300;
-
-// The focus, every dot inverted so that it shows on any picture.
-void drawFocusRectangle(SDL_Surface* target, const PixelBox& box) {
-    const Uint32 invert = target->format->Rmask | target->format->Gmask | target->format->Bmask;
-    const int bytes = target->format->BytesPerPixel;
-    if (SDL_LockSurface(target) != 0) return;
-    forEachFocusDot(box.corner, box.size, {target->w, target->h}, [&](int x, int y) {
-        auto* pixel = static_cast<unsigned char*>(target->pixels) + y * target->pitch + x * bytes;
-        Uint32 value = 0;
-        SDL_memcpy(&value, pixel, static_cast<std::size_t>(bytes));
-        value ^= invert;
-        SDL_memcpy(pixel, &value, static_cast<std::size_t>(bytes));
-    });
-    SDL_UnlockSurface(target);
-}
 
 std::optional<FocusKey> focusKeyOf(SDL_Keycode key) {
     switch (key) {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/runtime/focus_rectangle.h"
+#include "platform/desktop/linux/frames/focus_drawing.h"
 
 namespace platform {
 
@@ -48,21 +48,6 @@ void describeToWindowSystem(SDL_Window* report, bool overMain) {
 void fill(SDL_Surface* target, const SDL_Rect& box, Colour colour) {
     SDL_FillRect(target, &box, SDL_MapRGB(target->format, static_cast<Uint8>(red(colour)), static_cast<Uint8>(green(colour)),
                                           static_cast<Uint8>(blue(colour))));
-}
-
-// The focus, every dot inverted, as the main window draws it.
-void drawFocus(SDL_Surface* target, const PixelBox& box) {
-    const Uint32 invert = target->format->Rmask | target->format->Gmask | target->format->Bmask;
-    const int bytes = target->format->BytesPerPixel;
-    if (SDL_LockSurface(target) != 0) return;
-    forEachFocusDot(box.corner, box.size, {target->w, target->h}, [&](int x, int y) {
-        auto* pixel = static_cast<unsigned char*>(target->pixels) + y * target->pitch + x * bytes;
-        Uint32 value = 0;
-        SDL_memcpy(&value, pixel, static_cast<std::size_t>(bytes));
-        value ^= invert;
-        SDL_memcpy(pixel, &value, static_cast<std::size_t>(bytes));
-    });
-    SDL_UnlockSurface(target);
 }
 
 }  // namespace
@@ -160,7 +145,8 @@ void ReportWindow::draw() {
                      caption.width, caption.height},
                     layout_.font, kButton, "OK", false, Alignment::Left);
     const int inset = 3 * line;
-    drawFocus(target, {{b.corner.x + inset, b.corner.y + inset}, {b.size.width - 2 * inset, b.size.height - 2 * inset}});
+    drawFocusRectangle(target,
+                       {{b.corner.x + inset, b.corner.y + inset}, {b.size.width - 2 * inset, b.size.height - 2 * inset}});
     SDL_UpdateWindowSurface(window_);
 }
 

@@ -53,8 +53,8 @@ void setChild(VARIANT* out, LONG id) {
 // run to its end before one is answered.
 class AccessibleLabels final : public IAccessible {
 public:
-    AccessibleLabels(HWND window, Form* const& form, const bool& reporting, IAccessible* standard)
-        : window_(window), form_(&form), reporting_(&reporting), standard_(standard) {}
+    AccessibleLabels(HWND window, Form* const& form, IAccessible* standard)
+        : window_(window), form_(&form), standard_(standard) {}
 
     // The window is going: every later call fails as a disconnected object's.
     void disconnect() {
@@ -284,7 +284,7 @@ public:
         const std::vector<Label*>& made = form()->labels();
         std::ptrdiff_t top = -1;
         for (std::size_t i = 0; i < items->size(); ++i) {
-            const PixelBox& box = (*items)[i].box;
+            const ItemBox& box = (*items)[i].box;
             if (point.x < box.x || point.x >= box.x + box.width || point.y < box.y || point.y >= box.y + box.height)
                 continue;
             const std::ptrdiff_t order = std::find(made.begin(), made.end(), (*items)[i].label) - made.begin();
@@ -305,7 +305,7 @@ public:
         if (found->role != AccessibleRole::PushButton) return DISP_E_MEMBERNOTFOUND;
         // Refused while the report is up: its box's loop would run a posted
         // action under the report.
-        if (*reporting_) return E_FAIL;
+        if (form()->reporting()) return E_FAIL;
         // Run from the window's loop: a program started, or a report shown,
         // inside the screen reader's call would hold the screen reader.
         const auto label = reinterpret_cast<WPARAM>(found->label);
@@ -355,14 +355,12 @@ private:
     LONG references_ = 1;
     HWND window_;
     Form* const* form_;
-    const bool* reporting_;
     IAccessible* standard_;  // the system's client object of the window, for the object's own properties
     std::optional<std::vector<AccessibleItem>> items_;
     std::optional<const Label*> focus_;
 };
 
-LabelAccessibility::LabelAccessibility(HWND window, Form* const& form, const bool& reporting)
-    : window_(window), form_(form), reporting_(reporting) {}
+LabelAccessibility::LabelAccessibility(HWND window, Form* const& form) : window_(window), form_(form) {}
 
 LabelAccessibility::~LabelAccessibility() {
     if (object_ != nullptr) {
@@ -388,7 +386,7 @@ LRESULT LabelAccessibility::answer(WPARAM flags, LPARAM objectId) {
             FAILED(createStandard(window_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
             standard == nullptr)
             return 0;
-        object_ = new AccessibleLabels(window_, form_, reporting_, standard);
+        object_ = new AccessibleLabels(window_, form_, standard);
     }
     const LRESULT result = lresultFromObject(IID_IAccessible, flags, static_cast<IAccessible*>(object_));
     return result > 0 ? result : 0;
@@ -428,7 +426,7 @@ void LabelAccessibility::posted(UINT message, WPARAM label) {
         return;
     }
     // The report came up after the action was posted: refused as well.
-    if (form_ == nullptr || reporting_) return;
+    if (form_ == nullptr || form_->reporting()) return;
     // Only compared with the labels the form still holds before it is used.
     doDefaultAction(*form_, *reinterpret_cast<const Label*>(label));
 }

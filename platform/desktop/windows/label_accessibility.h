@@ -34,9 +34,9 @@ public:
     static constexpr UINT kDefaultActionMessage = WM_APP + 1;
     static constexpr UINT kPendingEventsMessage = WM_APP + 2;
 
-    // `form` is null while no form is shown; `reporting` holds while the
-    // report is up. Both are read as they stand at each request.
-    LabelAccessibility(HWND window, Form* const& form, const bool& reporting);
+    // `form` is null while no form is shown; it is read as it stands at each
+    // request, and asked whether its report is up (Form::reporting).
+    LabelAccessibility(HWND window, Form* const& form);
     ~LabelAccessibility();
     LabelAccessibility(const LabelAccessibility&) = delete;
     LabelAccessibility& operator=(const LabelAccessibility&) = delete;
@@ -55,7 +55,6 @@ private:
 
     HWND window_;
     Form* const& form_;
-    const bool& reporting_;
     HMODULE oleacc_ = nullptr;
     bool oleaccLooked_ = false;
     AccessibleLabels* object_ = nullptr;  // one reference held

@@ -16,6 +16,7 @@
 #include "platform/desktop/windows/built_in_picture.h"
 #include "platform/desktop/windows/gdi_painting.h"
 #include "platform/desktop/windows/monitor_dpi.h"
+#include "platform/desktop/windows/report_box_text.h"
 #include "platform/system/windows/system_library.h"
 #include "platform/system/windows/utf16.h"
 #include "platform/desktop/windows/wic_library.h"
@@ -235,9 +236,7 @@ void Win32Backend::showReport(std::string_view title, std::string_view text) {
     // that a button pressed under the box is no press once it has gone.
     const std::optional<WakeMilliseconds> padReading = untilWakes(std::nullopt);
     if (form_ != nullptr && padReading) ::SetTimer(window_, kPadTimer, static_cast<UINT>(*padReading), nullptr);
-    reporting_ = true;
-    ::MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
-    reporting_ = false;
+    ::MessageBoxW(owner, reportBoxText(text, owner).c_str(), toUtf16(title).c_str(), MB_OK | MB_ICONERROR);
     ::KillTimer(window_, kPadTimer);
 }
 
@@ -284,7 +283,7 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETOBJECT:
             if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-                if (!accessibility_) accessibility_ = std::make_unique<LabelAccessibility>(window_, form_, reporting_);
+                if (!accessibility_) accessibility_ = std::make_unique<LabelAccessibility>(window_, form_);
                 if (const LRESULT answer = accessibility_->answer(wParam, lParam); answer != 0) return answer;
             }
             return ::DefWindowProcW(window_, message, wParam, lParam);
@@ -311,9 +310,11 @@ LRESULT Win32Backend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == FALSE) return 0;  // the session goes on
             [[fallthrough]];
         case WM_CLOSE:
-            // Ends the program as EXIT does. The box's own loop, which brought
-            // this here, runs until the box is dismissed: then it ends at once.
-            if (reporting_) ::ExitProcess(0);
+            // Ends the program as EXIT does. Under a report the box's own loop,
+            // which brought this here, runs until the box is dismissed: then it
+            // ends at once. Before the form is shown, the only loop that runs
+            // is that of a report from Load.
+            if (form_ == nullptr || form_->reporting()) ::ExitProcess(0);
             // The request may come from another program while the loop waits,
             // so the loop is woken to see it.
             closeRequested_ = true;

@@ -95,7 +95,6 @@ private:
     PixelSize clientSize_;  // at the scale
     Form* form_ = nullptr;  // known once the window is shown
     bool closeRequested_ = false;
-    bool reporting_ = false;  // the report's message box is up
     bool firstFrameDrawn_ = false;
     std::span<const unsigned char> builtInPicture_;
     GdiText text_;

@@ -376,7 +376,7 @@ AtkObject* childAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType co
     }
     const std::vector<AccessibleItem>& items = state->current();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const PixelBox& box = it->box;
+        const ItemBox& box = it->box;
         if (x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height)
             return static_cast<AtkObject*>((state->atk.g_object_ref)(state->objectFor(*it)));
     }
@@ -407,8 +407,9 @@ gboolean doAction(AtkAction* action, gint index) {
         SDL_PushEvent(&wake);
         return TRUE;
     }
-    // While a report is up, a press on the window is refused as it comes.
-    if (index != 0 || state->report || !acts(action)) return FALSE;
+    // While the form's report is up, a press on the window is refused as it
+    // comes: the form holds whether it is up, this bridge only asks.
+    if (index != 0 || state->form.reporting() || !acts(action)) return FALSE;
     state->actions.push_back(objectOf(action)->label);
     SDL_Event wake{};
     wake.type = state->wakeType;

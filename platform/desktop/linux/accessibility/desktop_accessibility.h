@@ -15,7 +15,7 @@
 //   pixels; the child at a point;
 // - AtkAction on labels that act: "click", carried out on the window's loop
 //   once the request has been answered, as a click is; refused as it arrives
-//   while a report is up;
+//   while the form's report is up (Form::reporting);
 // - the report, while it is up: an alert with its text and a focused OK push
 //   button, whose "click" closes it;
 // - events: focused as the focus moves or the window gains or loses the focus,

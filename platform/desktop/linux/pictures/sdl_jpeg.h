@@ -10,7 +10,7 @@
 
 #include "platform/runtime/look.h"
 #include "platform/runtime/picture_header.h"
-#include "platform/desktop/linux/pictures/sdl_picture.h"
+#include "platform/desktop/linux/pictures/surface_picture.h"
 
 namespace platform {
 
