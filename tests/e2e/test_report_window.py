@@ -243,11 +243,10 @@ class ReportWindowTest(harness.TestCase):
 
 class HeldKeyAtStartTest(harness.TestCase):
     def test_a_key_held_as_the_window_appears_starts_nothing(self):
-        # Held past the server's delay before a key repeats (660 ms): one
-        # released before its first repeat is never seen released, and stays
-        # dead (the launcher's fault, to mend apart).
+        # Released before the server's first repeat (660 ms), when the window
+        # has had no event of the key but its release, and after it.
         for key in ("Return", "space", "KP_Enter"):
-            for hold in (0.8, 1.3):
+            for hold in (0.3, 1.0):
                 with self.subTest(key=key, hold=hold):
                     game = self.game(["Game.exe"])
                     s = self.session(game, start=False)

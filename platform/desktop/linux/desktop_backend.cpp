@@ -279,6 +279,7 @@ void DesktopBackend::systemEvent(const SDL_SysWMmsg& message) {
     lastKey_.reset();
     const std::optional<SystemKey> key = systemKeyOf(message);
     if (!key) return;
+    if (!key->press) heldKeyReleased(key->keycode);
     ScreenReaderKeys listeners(accessibility_.get(), *key);
     const bool acts = key->press ? keyHandOff_.pressed(key->keycode, listeners)
                                  : keyHandOff_.released(key->keycode, listeners);
@@ -294,6 +295,8 @@ void DesktopBackend::key(const SDL_KeyboardEvent& event) {
     const auto key = static_cast<SeenPresses::Key>(event.keysym.sym);
     if (event.type == SDL_KEYUP) {
         presses_.released(key);
+        std::erase_if(heldAtFocus_, [key](const auto& held) { return held.second == key; });
+        stopWatchingHeldKeysWhenNoneIsDown();
         return;
     }
     if (!presses_.pressed(key)) return;
@@ -410,6 +413,7 @@ void DesktopBackend::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         presses_.focusLost();
+                        forgetHeldKeys();
                         keyHandOff_.forget();
                     }
                     if (accessibility_) accessibility_->windowFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -513,6 +517,7 @@ void DesktopBackend::runUnderReport(ReportWindow& report) {
                 if (change == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained();
                 if (change == SDL_WINDOWEVENT_FOCUS_LOST) {
                     presses_.focusLost();
+                    forgetHeldKeys();
                     keyHandOff_.forget();
                 }
                 if (event.window.windowID == reportId) {
@@ -557,10 +562,37 @@ void DesktopBackend::focusGained() {
                                        std::pair{XK_Left, SDLK_LEFT}, std::pair{XK_Right, SDLK_RIGHT},
                                        std::pair{XK_Home, SDLK_HOME}, std::pair{XK_End, SDLK_END}}) {
             const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(sym));
-            if (code != 0 && (down[code / 8] & (1 << (code % 8))) != 0) held.push_back(static_cast<SeenPresses::Key>(key));
+            if (code != 0 && (down[code / 8] & (1 << (code % 8))) != 0) {
+                held.push_back(static_cast<SeenPresses::Key>(key));
+                heldAtFocus_[code] = static_cast<SeenPresses::Key>(key);
+            }
         }
     }
     presses_.focusGained(held);
+    if (!heldAtFocus_.empty() && !watchingHeldKeys_) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        watchingHeldKeys_ = true;
+    }
+}
+
+void DesktopBackend::heldKeyReleased(unsigned keycode) {
+    const auto held = heldAtFocus_.find(keycode);
+    if (held == heldAtFocus_.end()) return;
+    presses_.released(held->second);
+    heldAtFocus_.erase(held);
+    stopWatchingHeldKeysWhenNoneIsDown();
+}
+
+void DesktopBackend::forgetHeldKeys() {
+    heldAtFocus_.clear();
+    stopWatchingHeldKeysWhenNoneIsDown();
+}
+
+// The X events stay on while a screen reader listens to keys.
+void DesktopBackend::stopWatchingHeldKeysWhenNoneIsDown() {
+    if (!watchingHeldKeys_ || !heldAtFocus_.empty()) return;
+    watchingHeldKeys_ = false;
+    if (!(accessibility_ && accessibility_->listensToKeys())) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 void DesktopBackend::accessibleChange(AccessibleChange change, const Label* label) {

@@ -152,6 +152,14 @@ private:
     Colour reportColour_ = 0;
     // The key presses the main window and any report window saw.
     SeenPresses presses_;
+    // The keys down as a window gained the focus, by their X codes: SDL drops
+    // the release of a key whose press it never saw, so their releases are
+    // read from the X events themselves while any is down.
+    std::map<unsigned, SeenPresses::Key> heldAtFocus_;
+    bool watchingHeldKeys_ = false;
+    void heldKeyReleased(unsigned keycode);
+    void forgetHeldKeys();
+    void stopWatchingHeldKeysWhenNoneIsDown();
 
     // What a frame drawn whole stands on.
     Backdrop backdrop_;
