@@ -9,7 +9,7 @@ import os
 import time
 
 import harness
-from harness import CLEANUP_POINT, WINDOW_SIZE, label_point, settle
+from harness import CLEANUP_POINT, WINDOW_SIZE, label_point
 
 DPI_192 = "Xft.dpi: 192"
 # Scripts the labels draw, and the two marks the system's box lost.
@@ -52,6 +52,21 @@ class ReportSession(harness.Session):
         harness.wait_until(lambda: self.wm_state(report) == "Normal", "the report to be shown")
         harness.wait_until(lambda: self.focused() == report, "the report to have the focus")
         return report
+
+    def wait_until_report_caught_up(self, report):
+        """Waits until the launcher has handled everything sent to it so far
+        while the report is up, when presses on the main window are dropped.
+        The report is moved off the main window: the part of the main window
+        it uncovers keeps the report's pixels until the launcher draws it
+        again, which it does after what was sent before the move."""
+        main, g = self.geometry(), self.geometry(report)
+        left, top = max(main.x, g.x), max(main.y, g.y)
+        right, bottom = min(main.x + main.width, g.x + g.width), min(main.y + main.height, g.y + g.height)
+        assert right > left and bottom > top, "the report stands off the main window: %r %r" % (main, g)
+        covered = self.screenshot().crop(left, top, right - left, bottom - top)
+        self.x("xdotool", "windowmove", "--sync", str(report), "0", str(main.y + main.height + 30))
+        harness.wait_until(lambda: self.screenshot().crop(left, top, right - left, bottom - top)
+                           .mean_difference(covered) > 4, "the main window drawn again where the report was")
 
     def focused(self):
         return int(self.x("xdotool", "getwindowfocus").strip() or 0)
@@ -137,7 +152,7 @@ class ReportWindowTest(harness.TestCase):
                 report = s.raise_report_76()
                 # Keys that do not close it leave it up.
                 s.x("xdotool", "key", "Tab", "a", "Up")
-                settle(0.3)
+                s.wait_until_report_caught_up(report)
                 self.assertIn(report, s.reports())
                 s.x("xdotool", "key", key)
                 harness.wait_until(lambda: report not in s.reports(), "%s to close the report" % key)
@@ -147,7 +162,7 @@ class ReportWindowTest(harness.TestCase):
         report = s.raise_report_76()
         s.x("xdotool", "key", "alt+F4")
         harness.wait_until(lambda: report not in s.reports(), "the desktop's close to close the report")
-        settle(0.3)
+        s.wait_until_caught_up()
         s.assert_running()
         self.assertEqual(s.find_windows(harness.WINDOW_TITLE), [s.window])
 
@@ -161,7 +176,7 @@ class ReportWindowTest(harness.TestCase):
             time.sleep(1.2)  # past the repeat's delay
         finally:
             s.x("xdotool", "keyup", "Return")
-        settle(0.3)
+        s.wait_until_report_caught_up(second)
         self.assertIn(second, s.reports(), "a held Enter closed the next report")
         s.x("xdotool", "key", "Return")
         harness.wait_until(lambda: second not in s.reports(), "a new Enter to close the report")
@@ -186,7 +201,10 @@ class ReportWindowTest(harness.TestCase):
         s.click(label_point(1))
         first = s.wait_for_report()
         one = s.geometry(first)
-        time.sleep(1.5)
+        # First and Second fail under it: the launcher has reaped both before it closes.
+        records = game.wait_for_records(3)
+        harness.wait_until(lambda: not any(os.path.exists("/proc/%d" % r["pid"]) for r in records),
+                           "the launcher to reap First, Now and Second")
         s.dismiss_report(first)
         harness.wait_until(lambda: s.stderr().count("Run-time error") == 2, "the report on First and Second")
         second = s.wait_for_report()
@@ -228,13 +246,12 @@ class ReportWindowTest(harness.TestCase):
         # Clicks on the main window do nothing while it is up.
         s.click(label_point(0))
         s.click(label_point(0), button=3)
-        settle()
-        self.assertEqual(game.records_list(), [])
         # Moved over the window and away, it leaves the window drawn again.
         s.x("xdotool", "windowmove", "--sync", str(report), str(s.geometry().x + 20), str(s.geometry().y + 20))
-        main = s.geometry()
-        s.x("xdotool", "windowmove", "--sync", str(report), "0", str(main.y + main.height + 30))
+        s.wait_until_report_caught_up(report)
         harness.wait_until(lambda: s.window_shot().mean_difference(drawn) < 1.0, "the window drawn again under the report")
+        harness.wait_until(lambda: not game.unrecorded_programs(s.launcher.pid), "the programs started to write their records")
+        self.assertEqual(game.records_list(), [])
         self.assertIn(report, s.reports())
         s.dismiss_report(report)
         s.click(label_point(0))
