@@ -45,6 +45,15 @@ def bus_call(bus, method, arguments, answer):
                          GLib.VariantType(answer), Gio.DBusCallFlags.NONE, 5000, None).unpack()
 
 
+def match_rules(bus, name):
+    """How many match rules the connection of that name has on the bus."""
+    if name is None:
+        return 0
+    return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats",
+                         "GetConnectionStats", GLib.Variant("(s)", (name,)), GLib.VariantType("(a{sv})"),
+                         Gio.DBusCallFlags.NONE, 5000, None).unpack()[0].get("MatchRules", 0)
+
+
 def connect(address):
     flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
     return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
@@ -154,8 +163,8 @@ class StallingBusTest(harness.TestCase):
                 s = self.launch({"DBUS_SESSION_BUS_ADDRESS": bus.address})
                 s.x("xdotool", "windowactivate", "--sync", str(s.window))
                 harness.wait_until(lambda: bus.count("GetAll") >= 1, "the first question")
-                # Past the bound on a question: an unanswered one has surely been given up.
-                harness.settle(1.5)
+                # Answered or given up, a question's connection is closed.
+                self.assertLetGo(bus)
                 if first == "off":
                     for gain in range(2):
                         asked = bus.count("GetAll")
@@ -164,14 +173,14 @@ class StallingBusTest(harness.TestCase):
                     bus.answer = "silent"
                     self.refocus(s)
                     harness.wait_until(lambda: bus.count("GetAll") > asked + 1, "a question left unanswered")
-                    harness.settle(1.5)
+                    self.assertLetGo(bus)
                 asked = bus.count("GetAll")
                 if first == "silent":
                     # Nor is the status followed there.
                     self.assertEqual((asked, bus.count("AddMatch")), (1, 0))
                 for gain in range(2):
                     self.refocus(s)
-                    harness.settle(0.5)
+                    s.wait_until_caught_up()
                 self.assertEqual(bus.count("GetAll"), asked)
                 self.assertEqual(bus.connections, asked)
                 self.assertLetGo(bus)
@@ -199,7 +208,8 @@ class StallingBusTest(harness.TestCase):
         # It stays, following the status, once it has asked.
         harness.wait_until(launcher_on_bus, "the launcher on the session bus")
         self.refocus(s)
-        harness.settle(1.0)
+        s.wait_until_caught_up()
+        harness.wait_until(lambda: match_rules(observer, launcher_on_bus()) >= 1, "the launcher to follow the status")
         self.assertTrue(launcher_on_bus())
         self.assertFalse(bus_call(observer, "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), "(b)")[0])
         self.assertAnswers(s, presses=2)
