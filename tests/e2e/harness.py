@@ -129,14 +129,6 @@ def wait_until(predicate, what, timeout=WAIT, interval=0.05):
         time.sleep(interval)
 
 
-def settle(seconds=0.8):
-    """Time for the launcher to act on what was just sent, before checking that
-    something did NOT happen. Left for the tests that still use it; the others
-    wait for Session.wait_until_caught_up, which proves the launcher has had
-    its chance."""
-    time.sleep(seconds)
-
-
 def _die_with_harness():
     # Should the harness itself be killed (a CTest timeout), what it started
     # goes with it instead of living on.
@@ -590,6 +582,28 @@ class Session:
         wait_until(lambda: offset() == (0, 0), "the window to move back to %r" % (base,))
         wait_until(lambda: not self.game.unrecorded_programs(self.launcher.pid),
                    "the programs started to write their records")
+
+    def wait_until_report_caught_up(self, report):
+        """Waits until the launcher has handled everything sent to it so far
+        while a report is up, when presses on the main window are dropped.
+        The report is moved off the main window: the part of the main window
+        it uncovers keeps the report's pixels until the launcher draws it
+        again, which it does after what was sent before the move."""
+        main, g = self.geometry(), self.geometry(report)
+        if g.x >= main.x + main.width or g.y >= main.y + main.height or g.x + g.width <= main.x or g.y + g.height <= main.y:
+            # Moved off before: over the main window again first, where the
+            # server carries its pixels along.
+            shown = self.screenshot().crop(g.x, g.y, g.width, g.height)
+            self.x("xdotool", "windowmove", "--sync", str(report), str(main.x + 20), str(main.y + 20))
+            g = wait_until(lambda: self.geometry(report).x != g.x and self.geometry(report), "the report moved back")
+            wait_until(lambda: self.screenshot().crop(g.x, g.y, g.width, g.height).mean_difference(shown) < 1,
+                       "the report over the main window")
+        left, top = max(main.x, g.x), max(main.y, g.y)
+        right, bottom = min(main.x + main.width, g.x + g.width), min(main.y + main.height, g.y + g.height)
+        covered = self.screenshot().crop(left, top, right - left, bottom - top)
+        self.x("xdotool", "windowmove", "--sync", str(report), "0", str(main.y + main.height + 30))
+        wait_until(lambda: self.screenshot().crop(left, top, right - left, bottom - top).mean_difference(covered) > 4,
+                   "the main window drawn again where the report was")
 
     def assert_running(self):
         if self.launcher.poll() is not None:

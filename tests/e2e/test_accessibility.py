@@ -36,7 +36,7 @@ if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
     sys.exit(status)
 
 import harness
-from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT, settle
+from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT
 
 try:
     import pyatspi
@@ -344,7 +344,7 @@ class AccessibilityTest(harness.TestCase):
         self.assertTrue(alert[1].queryAction().doAction(0))
         harness.wait_until(lambda: report not in s.reports(), "OK's action to close the report")
         harness.wait_until(lambda: app.childCount == 1, "the report gone from the tree")
-        settle()
+        s.wait_until_caught_up()
         self.assertEqual(game.records_list(), [])
         self.assertTrue(s.running())
         # A press after it acts.
@@ -429,7 +429,7 @@ class AccessibilityTest(harness.TestCase):
             harness.wait_until(lambda: focused_names(frame) == [name], what + " (focus on %r)" % (focused_names(frame),))
 
         def stays(name, started, what):
-            settle(0.8)
+            s.wait_until_caught_up()
             self.assertEqual(focused_names(frame), [name], what)
             self.assertEqual(len(game.records_list()), started, what)
 
@@ -603,15 +603,32 @@ class AccessibilityTest(harness.TestCase):
                         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                         "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
                         Gio.DBusCallFlags.NONE, 5000, None).unpack()[0] == s.launcher.pid:
-                    return True
-            return False
-        # Asked, and following the status.
-        harness.wait_until(on_session_bus, "the launcher on the session bus")
-        settle(0.5)
+                    return name
+            return None
+
+        def match_rules(name):
+            return session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats",
+                                     "GetConnectionStats", GLib.Variant("(s)", (name,)), GLib.VariantType("(a{sv})"),
+                                     Gio.DBusCallFlags.NONE, 5000, None).unpack()[0].get("MatchRules", 0)
+        # Asked, and following the status: its match rule on the bus.
+        launcher = harness.wait_until(on_session_bus, "the launcher on the session bus")
+        harness.wait_until(lambda: match_rules(launcher) >= 1, "the launcher to follow the status")
         s.click(harness.CLEANUP_POINT)
         report = s.wait_for_report()
         set_status(IsEnabled=True)
-        settle(0.5)
+        # The change, sent before the answer to the Set, reaches the launcher
+        # before a ping sent after it: the ping is answered, or the launcher,
+        # on its way to set up, has left the session bus.
+        def pinged():
+            try:
+                session.call_sync(launcher, "/", "org.freedesktop.DBus.Peer", "Ping", None, None,
+                                  Gio.DBusCallFlags.NONE, 5000, None)
+            except GLib.Error as error:
+                if on_session_bus() == launcher:
+                    raise
+                return error.message
+            return True
+        harness.wait_until(pinged, "the launcher to have the change")
         s.dismiss_report(report)
         frame = self.frame_of(s)
         self.assertEqual(frame[0].name, "Game")

@@ -53,21 +53,6 @@ class ReportSession(harness.Session):
         harness.wait_until(lambda: self.focused() == report, "the report to have the focus")
         return report
 
-    def wait_until_report_caught_up(self, report):
-        """Waits until the launcher has handled everything sent to it so far
-        while the report is up, when presses on the main window are dropped.
-        The report is moved off the main window: the part of the main window
-        it uncovers keeps the report's pixels until the launcher draws it
-        again, which it does after what was sent before the move."""
-        main, g = self.geometry(), self.geometry(report)
-        left, top = max(main.x, g.x), max(main.y, g.y)
-        right, bottom = min(main.x + main.width, g.x + g.width), min(main.y + main.height, g.y + g.height)
-        assert right > left and bottom > top, "the report stands off the main window: %r %r" % (main, g)
-        covered = self.screenshot().crop(left, top, right - left, bottom - top)
-        self.x("xdotool", "windowmove", "--sync", str(report), "0", str(main.y + main.height + 30))
-        harness.wait_until(lambda: self.screenshot().crop(left, top, right - left, bottom - top)
-                           .mean_difference(covered) > 4, "the main window drawn again where the report was")
-
     def focused(self):
         return int(self.x("xdotool", "getwindowfocus").strip() or 0)
 
