@@ -49,7 +49,6 @@ if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
     sys.exit(status)
 
 import harness
-from harness import settle
 
 CLEANUP = 'Delete "Default.msn" files from "Savedata"'
 HEADING = "Current launch routine:"
@@ -212,7 +211,7 @@ class ScreenReaderTest(harness.TestCase):
         return harness.wait_until(lambda: orca.spoken()[before:], "Orca to speak after " + what)
 
     def assertNothingChanged(self, s, game, files, what):
-        settle(0.8)
+        s.wait_until_caught_up()
         self.assertEqual(game.records_list(), [], what + ": a program started")
         self.assertEqual(sorted(os.listdir(game.file("Savedata"))), files, what + ": files deleted")
         self.assertTrue(s.running(), what + ": the launcher ended")
@@ -294,7 +293,7 @@ class ScreenReaderTest(harness.TestCase):
         s = self.session(game)
         harness.wait_until(lambda: s.x("xdotool", "getwindowfocus").strip() == str(s.window),
                            "the launcher's window to have the focus")
-        settle(0.5)
+        s.wait_until_caught_up()
         orca = self.orca(s)
         said = self.expect(orca, lambda: None, harness.WINDOW_TITLE + " frame", "Game push button",
                            what="Orca's start", since=orca.spoken().index("Screen reader on."))
@@ -368,6 +367,8 @@ class ScreenReaderTest(harness.TestCase):
         # Orca's preferences: its window comes, and the cleanup deletes nothing.
         self.expect(orca, key("Insert+space"), "Screen Reader Preferences", what="Insert+Space on the cleanup")
         preferences = harness.wait_until(lambda: s.find_windows(".*Preferences.*"), "Orca's preferences window")
+        # Its window moved off the launcher's, for the launcher to take a press.
+        s.x("xdotool", "windowmove", "--sync", str(preferences[0]), "0", str(s.geometry().y + s.geometry().height + 30))
         self.assertNothingChanged(s, game, files, "Insert+Space on the cleanup")
         # Closed as a player would, with Escape in it; the launcher's window
         # comes back with the focus where it was.
@@ -398,7 +399,7 @@ class ScreenReaderTest(harness.TestCase):
         # preferences (Space closes a report): the report stays up.
         for orca_key in ("KP_Enter", "KP_Up", "KP_Begin"):
             self.speaks(orca, key(orca_key), orca_key + " on the report")
-            settle(0.5)
+            s.wait_until_report_caught_up(report)
             self.assertIn(report, s.reports(), orca_key + " closed the report")
         s.x("xdotool", "key", "Insert+space")
         preferences = harness.wait_until(lambda: s.find_windows(".*Preferences.*"), "Orca's preferences window")
