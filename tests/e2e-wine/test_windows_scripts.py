@@ -3,10 +3,21 @@ the host's faces: each label drawn, none left blank, about as wide as
 HarfBuzz shapes it in the face fontconfig would give it, and clickable out
 to the end of what is drawn."""
 
+import os
+
+import drawn_order
 import harness
 import script_names
 import wine_harness
 from script_names import LABEL_PATTERN, LABEL_PIXELS, ink, label_box
+
+
+# Names drawn in one of Wine's own faces, whichever host faces there are
+# (the program tries Tahoma right after the label's face, which lacks them):
+# the face's file, and whether the text runs right to left.
+IN_WINE_FACES = {
+    "Arabic": ("tahomabd.ttf", True),
+}
 
 
 class WindowsScriptsTest(wine_harness.TestCase):
@@ -30,6 +41,8 @@ class WindowsScriptsTest(wine_harness.TestCase):
                 ys = [y for _, y in drawn]
                 middle = (min(ys) + max(ys)) // 2
                 text = script_names.label_text(name)
+                if what[name] in IN_WINE_FACES:
+                    self.assertDrawnInOrder(shot, background, k, text, IN_WINE_FACES[what[name]])
                 if what[name] not in script_names.MIXED and faces:
                     face = script_names.face_for(faces, text)
                     expected = script_names.shaped_width(face, text, LABEL_PIXELS)
@@ -45,6 +58,25 @@ class WindowsScriptsTest(wine_harness.TestCase):
                     records = game.wait_for_records(before + 1, "a start from %s" % name)
                     self.assertRecordedStart(records[-1], game, name)
         self.assertEqual(s.reports(), [])
+
+    def assertDrawnInOrder(self, shot, background, k, text, face):
+        """The label's ink, column by column, is more like the text shaped in its
+        face than like the same mirrored or drawn a character at a time."""
+        file, right_to_left = face
+        font = os.path.join(drawn_order.WINE_FONTS, file)
+        drawn = drawn_order.label_columns(shot, background, label_box(k))
+        shaped = drawn_order.rendered_columns(font, text, LABEL_PIXELS)
+        if shaped is None:
+            return  # no hb-view to draw it with
+        unjoined = drawn_order.unjoined_columns(font, text, LABEL_PIXELS, right_to_left)
+        as_shaped = drawn_order.likeness(drawn, shaped)
+        as_mirrored = drawn_order.likeness(drawn, shaped[::-1])
+        as_unjoined = drawn_order.likeness(drawn, unjoined)
+        # Drawn right, the correlation is about 0.7; mirrored or unjoined, the
+        # drawing is as unlike the shaped text as those are (about 0.2).
+        summary = "%s: like shaped %.2f, mirrored %.2f, unjoined %.2f" % (text, as_shaped, as_mirrored, as_unjoined)
+        self.assertGreater(as_shaped, 0.5, summary)
+        self.assertGreater(as_shaped, max(as_mirrored, as_unjoined) + 0.25, summary)
 
 
 if __name__ == "__main__":
