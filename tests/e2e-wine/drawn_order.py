@@ -14,8 +14,11 @@ import harness
 # of fallback faces for the scripts they cover.
 WINE_FONTS = "/usr/share/wine/fonts"
 
-# Wine slants a face with no italic of its own by about this much.
-SYNTHETIC_SLANT = 0.2
+# Wine slants a face with no italic of its own by about 0.2, and rounds its
+# size otherwise than FreeType's own drawing does: each text is drawn at
+# these slants and sizes about the label's, and the likest taken.
+SLANTS = (0.1, 0.2, 0.3)
+SIZE_STEPS = (-1, 0, 1)
 
 
 def label_columns(shot, background, box):
@@ -33,7 +36,7 @@ def label_columns(shot, background, box):
     return _trimmed(columns)
 
 
-def rendered_columns(font_file, text, pixels, slant=SYNTHETIC_SLANT, direction=None):
+def rendered_columns(font_file, text, pixels, slant, direction=None):
     """The ink of each column of a text as hb-view lays it out and draws it in
     a face; None without the tools."""
     with tempfile.TemporaryDirectory() as where:
@@ -53,7 +56,7 @@ def rendered_columns(font_file, text, pixels, slant=SYNTHETIC_SLANT, direction=N
     return _trimmed(columns)
 
 
-def unjoined_columns(font_file, text, pixels, right_to_left, slant=SYNTHETIC_SLANT):
+def unjoined_columns(font_file, text, pixels, slant, right_to_left):
     """The text's characters each drawn alone, as a face per character would
     draw them, set side by side in the text's direction."""
     columns = []
@@ -63,6 +66,20 @@ def unjoined_columns(font_file, text, pixels, right_to_left, slant=SYNTHETIC_SLA
             return None
         columns += drawn + [0]
     return _trimmed(columns)
+
+
+def best_likeness(drawn, render, pixels):
+    """The likeness of the drawn columns to the likest of a text's renderings,
+    render(pixels, slant), at the slants and sizes about the label's; None
+    where a rendering fails."""
+    best = 0.0
+    for slant in SLANTS:
+        for step in SIZE_STEPS:
+            columns = render(pixels + step, slant)
+            if columns is None:
+                return None
+            best = max(best, likeness(drawn, columns))
+    return best
 
 
 def likeness(drawn, expected):
