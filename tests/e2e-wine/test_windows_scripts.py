@@ -107,7 +107,6 @@ class WindowsScriptsTest(wine_harness.TestCase):
         if None in likeness.values():
             self.skipTest("no hb-view to draw the text with")
         summary = text + ": like " + ", ".join("%s %.2f" % item for item in likeness.items())
-        print("LIKENESS", summary)
         as_shaped = likeness.pop("shaped")
         # Drawn right, the correlation is 0.75 or more; drawn the other way,
         # or a character at a time, the drawing is about as unlike the shaped
