@@ -19,6 +19,15 @@ SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
 GIVE_UP = 5  # seconds the launcher waits for a held start-up
 
 
+def takes_the_ending_signals(pid):
+    """Whether the process has handlers of its own for the ending signals: a
+    held start-up's, set as SDL's start-up begins, before which they end it by
+    their default action."""
+    with open("/proc/%d/status" % pid) as status:
+        caught = next(int(line.split()[1], 16) for line in status if line.startswith("SigCgt:"))
+    return all(caught & (1 << (ending - 1)) for ending in SIGNALS)
+
+
 def waits_to_open_a_pipe(pid):
     """Whether a thread of the process waits in the system to open a pipe that
     nothing writes to."""
@@ -102,8 +111,8 @@ class BlockedStartTest(harness.TestCase):
         s.launcher_env = dict(s.launcher_env, **FONT_PHASES[phase](self, game))
         s.started_at = time.monotonic()
         s.start(wait_for_window=False)
-        harness.wait_until(lambda: s.assert_running() or waits_to_open_a_pipe(s.launcher.pid),
-                           "the launcher to wait on the pipe")
+        harness.wait_until(lambda: s.assert_running() or waits_to_open_a_pipe(s.launcher.pid)
+                           and takes_the_ending_signals(s.launcher.pid), "the launcher to wait on the pipe")
         self.assertEqual(s.find_windows(harness.WINDOW_TITLE, visible=False), [], "the start-up was not held")
         return game, s
 
@@ -112,13 +121,15 @@ class BlockedStartTest(harness.TestCase):
         self.addCleanup(display.close)
         game = self.game(["Game.exe"])
         env = dict(os.environ, DISPLAY=display.name)
-        for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
+        for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "GDK_SCALE"):
             env.pop(name, None)
         launcher = subprocess.Popen([harness.Config.launcher], cwd=game.path, env=env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, start_new_session=True, preexec_fn=_restore_signals)
         self.addCleanup(lambda: launcher.poll() is None and (launcher.kill(), launcher.wait()))
         # Sent, it waits for the answer that never comes.
         self.assertNotEqual(display.wait_for_connection(), b"", "the launcher sent no set-up request")
+        harness.wait_until(lambda: launcher.poll() is not None or takes_the_ending_signals(launcher.pid),
+                           "the launcher to take the ending signals")
         self.assertIsNone(launcher.poll(), "the start-up was not held")
         return display, launcher
 

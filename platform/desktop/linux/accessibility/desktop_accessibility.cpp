@@ -115,6 +115,18 @@ struct DesktopAccessibility::State {
     std::map<guint, KeyListener> keyListeners;
     guint nextKeyListener = 1;
 
+    // Stops the watch and answers what it found waiting on the bridge's
+    // connections, leaving the context with no wait prepared.
+    void answerWaiting() {
+        std::vector<pollfd> polled = watch.stop();
+        if (!prepared) return;
+        prepared = false;
+        for (std::size_t i = 0; i < polled.size() && i < descriptors.size(); ++i)
+            descriptors[i].revents = static_cast<gushort>(polled[i].revents);
+        if (atk.g_main_context_check(context, priority, descriptors.data(), static_cast<gint>(descriptors.size())))
+            atk.g_main_context_dispatch(context);
+    }
+
     const std::vector<AccessibleItem>& current() {
         if (itemsStale) {
             items = accessibleItems(form, focused);
@@ -690,14 +702,7 @@ void DesktopAccessibility::windowFocused(bool focused) {
 void DesktopAccessibility::serve() {
     State& s = *state_;
     const AtkLibrary& atk = s.atk;
-    std::vector<pollfd> polled = s.watch.stop();
-    if (s.prepared) {
-        s.prepared = false;
-        for (std::size_t i = 0; i < polled.size() && i < s.descriptors.size(); ++i)
-            s.descriptors[i].revents = static_cast<gushort>(polled[i].revents);
-        if (atk.g_main_context_check(s.context, s.priority, s.descriptors.data(), static_cast<gint>(s.descriptors.size())))
-            atk.g_main_context_dispatch(s.context);
-    }
+    s.answerWaiting();
     // The actions asked for, in turn, as clicks; each may change what follows.
     std::vector<const Label*> actions = std::move(s.actions);
     s.actions.clear();
@@ -772,14 +777,7 @@ void DesktopAccessibility::reportClosed() {
     const AtkLibrary& atk = s.atk;
     // What waits is answered, its actions still refused, so that the loop
     // after goes on from a context with no wait prepared.
-    std::vector<pollfd> polled = s.watch.stop();
-    if (s.prepared) {
-        s.prepared = false;
-        for (std::size_t i = 0; i < polled.size() && i < s.descriptors.size(); ++i)
-            s.descriptors[i].revents = static_cast<gushort>(polled[i].revents);
-        if (atk.g_main_context_check(s.context, s.priority, s.descriptors.data(), static_cast<gint>(s.descriptors.size())))
-            atk.g_main_context_dispatch(s.context);
-    }
+    s.answerWaiting();
     State::Report report = std::move(*s.report);
     for (AtkObject* object : {report.ok, report.message, report.alert}) {
         objectOf(object)->gone = TRUE;
