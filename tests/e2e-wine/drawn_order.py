@@ -1,7 +1,7 @@
 """How far a label's drawing matches a text as HarfBuzz lays it out in a
-known face, told by the ink of each column: the same text mirrored, or its
-characters drawn one by one unjoined, make other columns than the shaped
-text does, whichever rasteriser draws it."""
+known face, told by the ink of each column: the same text laid out left to
+right, or its characters drawn one by one unjoined, make other columns than
+the shaped text does, whichever rasteriser draws it."""
 
 import math
 import os

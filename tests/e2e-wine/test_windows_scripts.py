@@ -93,7 +93,8 @@ class WindowsScriptsTest(wine_harness.TestCase):
 
     def assertDrawnInOrder(self, shot, background, k, text, face):
         """The label's ink, column by column, is more like the text shaped in its
-        face than like the same mirrored or drawn a character at a time."""
+        face than like the same laid out left to right or drawn a character at
+        a time."""
         font, right_to_left, shaped_otherwise = face
         drawn = drawn_order.label_columns(shot, background, label_box(k))
         renderings = {"shaped": lambda pixels, slant: drawn_order.rendered_columns(font, text, pixels, slant)}
@@ -113,6 +114,7 @@ class WindowsScriptsTest(wine_harness.TestCase):
         # text as those are, 0.45 or less.
         self.assertGreater(as_shaped, 0.6, summary)
         self.assertGreater(as_shaped, max(likeness.values()) + 0.25, summary)
+
 
 if __name__ == "__main__":
     harness.main()
