@@ -12,9 +12,9 @@ import wine_harness
 from harness import label_point
 
 
-def wine_tool(s, *command):
+def wine_tool(s, *command, check=True):
     subprocess.run(list(command), env=dict(s.launcher_env, DISPLAY=s.display), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=60, check=True)
+                   stderr=subprocess.DEVNULL, timeout=60, check=check)
 
 
 def to_window(what):
@@ -29,7 +29,10 @@ ENDINGS = {
     # Wine's own tools: WM_CLOSE to every window of the program, the box's too;
     # the end of the session for every program.
     "taskkill": lambda s: wine_tool(s, "wine", "taskkill", "/im", wine_harness.OWN_NAME),
-    "wineboot --end-session": lambda s: wine_tool(s, "wineboot", "--end-session"),
+    # Its status tells whether every program of the prefix took the end, which
+    # is not the launcher's alone: one that ends as the messages go round (as
+    # the launcher does) can make it fail. The launcher's end is checked after.
+    "wineboot --end-session": lambda s: wine_tool(s, "wineboot", "--end-session", check=False),
 }
 
 
