@@ -14,26 +14,13 @@ import ctypes
 import json
 import os
 import signal
-import shutil
 import subprocess
 import sys
 import tempfile
 
-# A session bus of the test's own, and a runtime directory of its own for the
-# accessibility bus's socket, which would otherwise be the same for every
-# session of the user: tests running side by side would take each other's.
-if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
-    if shutil.which("dbus-run-session") is None:
-        print("skipped: needs dbus-run-session", file=sys.stderr)
-        sys.exit(77)
-    runtime = tempfile.mkdtemp(prefix="launcher-a11y-")
-    try:
-        env = dict(os.environ, LAUNCHER_TEST_OWN_BUS="1", XDG_RUNTIME_DIR=runtime)
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        status = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-    sys.exit(status)
+from own_bus import run_on_own_bus
+
+run_on_own_bus("launcher-a11y-")
 
 import harness
 from harness import CAPTION_BOX, CLEANUP_BOX, EXIT_AT, EXIT_POINT, EXITSET_AT, MINIMISE_AT

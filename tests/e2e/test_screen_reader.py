@@ -34,19 +34,9 @@ import unittest
 
 NEEDED = ("orca", "speech-dispatcher", "espeak-ng", "xkbcomp", "dbus-run-session")
 
-if os.environ.get("LAUNCHER_TEST_OWN_BUS") != "1":
-    missing = [tool for tool in NEEDED if shutil.which(tool) is None]
-    if missing:
-        print("skipped: needs " + ", ".join(missing), file=sys.stderr)
-        sys.exit(77)
-    runtime = tempfile.mkdtemp(prefix="launcher-orca-")
-    try:
-        env = dict(os.environ, LAUNCHER_TEST_OWN_BUS="1", XDG_RUNTIME_DIR=runtime)
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        status = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-    sys.exit(status)
+from own_bus import run_on_own_bus
+
+run_on_own_bus("launcher-orca-", NEEDED)
 
 import harness
 
