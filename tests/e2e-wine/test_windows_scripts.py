@@ -31,8 +31,7 @@ IN_KNOWN_FACES = {
 class WindowsScriptsTest(wine_harness.TestCase):
     def test_each_name_drawn_and_clickable_where_drawn(self):
         faces = script_names.sorted_faces(LABEL_PATTERN)
-        names = sorted((name for _, name in script_names.NAMES), key=script_names.listing_order)
-        what = {name: kind for kind, name in script_names.NAMES}
+        names, what = script_names.in_listing_order()
         bare = self.session(self.game([]))
         background = bare.window_shot()
         bare.close()
@@ -67,8 +66,7 @@ class WindowsScriptsTest(wine_harness.TestCase):
 
     def test_order_and_joining_as_shaped_in_the_known_face(self):
         cases = {kind: face for kind, face in IN_KNOWN_FACES.items() if os.path.exists(face[0])}
-        names = sorted((name for kind, name in script_names.NAMES if kind in cases), key=script_names.listing_order)
-        what = {name: kind for kind, name in script_names.NAMES}
+        names, what = script_names.in_listing_order(cases)
         fonts = tempfile.mkdtemp(prefix="launcher-faces-")
         self.addCleanup(shutil.rmtree, fonts, ignore_errors=True)
         for file, _, _ in cases.values():

@@ -38,6 +38,13 @@ def listing_order(file_name):
     return file_name.encode().lower()
 
 
+def in_listing_order(kinds=None):
+    """The file names (of the given kinds, else all) as the launcher lists
+    them, and the kind of each."""
+    names = sorted((name for kind, name in NAMES if kinds is None or kind in kinds), key=listing_order)
+    return names, {name: kind for kind, name in NAMES}
+
+
 def label_text(file_name):
     return file_name[:-len(".exe")]
 

@@ -12,8 +12,7 @@ class ScriptsTest(harness.TestCase):
         faces = script_names.sorted_faces(LABEL_PATTERN)
         if faces is None or script_names.shaped_width((faces[0][0], 0), "a", LABEL_PIXELS) is None:
             self.skipTest("needs fc-match and hb-shape (Debian fontconfig, libharfbuzz-bin)")
-        names = sorted((name for _, name in script_names.NAMES), key=script_names.listing_order)
-        what = {name: kind for kind, name in script_names.NAMES}
+        names, what = script_names.in_listing_order()
         # Where no label is drawn, the white that the picture itself has.
         bare = self.session(self.game([]))
         background = bare.window_shot()
